@@ -1,0 +1,92 @@
+#include "app/notice_page.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "app/app.h"
+#include "app/web_url.h"
+#include "net/fetch.h"
+#include "text/codepage.h"
+#include "text/markers.h"
+#include "text/text.h"
+
+namespace vexlune {
+namespace {
+
+std::string gbk(std::string_view utf8) {
+  return utf8_to_gbk(utf8);
+}
+
+// A value runs from its label to the next "</P>", in any case.
+std::string value_of(std::string_view page, std::string_view utf8_label) {
+  return text_between(page, gbk(utf8_label), "</P>");
+}
+
+// Slot values sit inside a styled tag: the wanted part follows `px;">` up to the next tag.
+std::string unwrapped(std::string_view value) {
+  return text_between(value, "px;\">", "<");
+}
+
+// The fetch's result, shared with the worker that may outlive the wait.
+struct PendingFetch {
+  std::mutex mutex;
+  std::condition_variable done_changed;
+  bool done = false;
+  std::string bytes;
+};
+
+}  // namespace
+
+NoticePage parse_notice_page(std::string_view page) {
+  NoticePage notice;
+  notice.version = to_int(value_of(page, "版本号="));
+  notice.update_message = value_of(page, "更新内容=");
+  notice.status_text = value_of(page, "状态条=");
+  notice.website = value_of(page, "官方网站=");
+  for (int slot = 1; slot <= AD_SLOTS; ++slot) {
+    const std::string k = std::to_string(slot);
+    notice.slot_links[slot - 1] = unwrapped(value_of(page, "广告位" + k + "="));
+    notice.slot_texts[slot - 1] = unwrapped(value_of(page, "广告位文字" + k + "="));
+  }
+  return notice;
+}
+
+std::string fetch_notice_page(App& app, std::chrono::milliseconds limit) {
+  const Endpoints& at = app.endpoints();
+  const std::string url = at.blog_url + "/s/blog_" + at.notice_post + ".html";
+  // The fetch runs on a worker so that a server that never answers costs the window at most
+  // `limit`; a late answer is dropped by the worker alone.
+  auto pending = std::make_shared<PendingFetch>();
+  app.start_thread([pending, url](App&) {
+    std::string bytes = fetch_url(url);
+    std::lock_guard lock(pending->mutex);
+    pending->bytes = std::move(bytes);
+    pending->done = true;
+    pending->done_changed.notify_all();
+  });
+  std::unique_lock lock(pending->mutex);
+  if (!pending->done_changed.wait_for(lock, limit, [&] { return pending->done; })) return {};
+  return utf8_to_gbk(pending->bytes);
+}
+
+void apply_notice_page(App& app, const NoticePage& notice) {
+  ui::Window& window = app.main_window();
+  window.status_bar(gbk("状态条1")).set_part_text(5, notice.status_text);
+  for (int slot = 1; slot <= AD_SLOTS; ++slot) {
+    ui::Control& link = window.control(gbk("全区广告位" + std::to_string(slot) + "号"));
+    link.set_link_target(notice.slot_links[slot - 1]);
+    link.set_text(notice.slot_texts[slot - 1]);
+  }
+  if (app.state.notice_version_base.load() >= notice.version) return;
+  const std::string prompt =
+      concat(notice.update_message, gbk("\r\n\r\n      官方网站："), notice.website);
+  if (app.desktop().message_box(prompt, ui::MB_YES_NO, gbk("更新提示")) == ui::ANSWER_YES)
+    open_web_url(app.desktop(), notice.website);
+}
+
+void read_notice_page(App& app, std::chrono::milliseconds limit) {
+  apply_notice_page(app, parse_notice_page(fetch_notice_page(app, limit)));
+}
+
+}  // namespace vexlune
