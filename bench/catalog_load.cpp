@@ -1,0 +1,250 @@
+// A whole catalog (100 files of 1,000 movies, about 20 MiB) from a loopback server: time from
+// the tab click to the first and to the last row in the model, beside a bare libcurl loop that
+// downloads the same files; the search over the 100,000 rows beside a bare memmem loop; and the
+// resident memory the rows cost.
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/program.h"
+#include "catalog/catalog.h"
+#include "catalog/catalog_file.h"
+#include "catalog/install.h"
+#include "catalog/search.h"
+#include "platform/headless/backend.h"
+#include "platform/headless/input.h"
+#include "testing/loopback_server.h"
+
+namespace vexlune {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int FILES = 100;
+constexpr int MOVIES_PER_FILE = 1000;
+constexpr int RUNS = 5;
+
+double ms_since(Clock::time_point start, Clock::time_point end = Clock::now()) {
+  return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+long resident_kib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+// About 210 bytes a movie, with the entities and bars real files carry.
+std::string catalog_file(int file) {
+  std::string text = gbk("== 第" + std::to_string(file) + "页 ==\r\n");
+  for (int m = 0; m < MOVIES_PER_FILE; ++m) {
+    const std::string id = std::to_string(file * 100000 + m);
+    text += gbk("电影名字：影片" + id + " 第" + std::to_string(m % 7 + 1) +
+                "部|影片资源：http://pan.baidu.com/s/1q" + id + "Xy|类型：动作/冒险|是否高清：" +
+                (m % 3 ? "是" : "否") + "|影片介绍：&ldquo;" + id +
+                "&rdquo;讲述了一个关于勇气与友情的故事&hellip;\\n\\n\\t主演：某某|||||海报：http://"
+                "img.example.com/p/" +
+                id + ".jpg|||||\r\n");
+  }
+  return text;
+}
+
+std::string file_path(int n) {
+  return catalog_file_path(BAIDU_CATALOG, n);
+}
+
+size_t discard(char*, size_t size, size_t count, void* total) {
+  *static_cast<size_t*>(total) += size * count;
+  return size * count;
+}
+
+// The floor: the same files, one after another, with nothing done to the bytes.
+double bare_download_ms(const std::string& base, size_t& bytes) {
+  CURL* easy = curl_easy_init();
+  bytes = 0;
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &bytes);
+  const auto start = Clock::now();
+  for (int n = 1; n <= FILES + 1; ++n) {  // the loader also asks for the one after the last
+    const std::string url = base + file_path(n);
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_perform(easy);
+  }
+  const double ms = ms_since(start);
+  curl_easy_cleanup(easy);
+  return ms;
+}
+
+// Notes when the list first holds a row and when it holds them all.
+class RowClock : public ui::WindowObserver {
+ public:
+  RowClock(const ui::ListView& list, int expected) : list_(list), expected_(expected) {}
+  void control_changed(ui::Control& control) override {
+    if (&control != &list_) return;
+    const int rows = list_.row_count();
+    const auto now = Clock::now();
+    if (rows > 0 && !first_seen_.exchange(true)) first_ = now;
+    if (rows >= expected_ && !last_seen_.exchange(true)) last_ = now;
+  }
+  void window_changed() override {}
+  Clock::time_point first_, last_;
+  std::atomic<bool> first_seen_{false}, last_seen_{false};
+
+ private:
+  const ui::ListView& list_;
+  const int expected_;
+};
+
+struct LoadRun {
+  double first_row_ms, last_row_ms;
+  long idle_kib, loaded_kib;
+};
+
+LoadRun load_once(const std::string& base, std::shared_ptr<App>& keep) {
+  headless::HeadlessBackend backend;
+  std::shared_ptr<App> app =
+      start_app(backend, Endpoints{base, base, "post", base}, install_catalog);
+  ui::Window& main = app->main_window();
+  const ui::ListView& list = main.list(gbk(BAIDU_CATALOG.list));
+  auto clock = std::make_shared<RowClock>(list, FILES * MOVIES_PER_FILE);
+  main.set_observer(clock);
+  LoadRun run{};
+  run.idle_kib = resident_kib();
+  const auto click = Clock::now();
+  headless::select_page(main, gbk("选择夹1"), BAIDU_CATALOG.page);
+  app->wait_for_workers(600000);
+  run.loaded_kib = resident_kib();
+  if (!clock->last_seen_ || list.row_count() != FILES * MOVIES_PER_FILE) {
+    std::fprintf(stderr, "load incomplete: %d rows\n", list.row_count());
+    std::exit(1);
+  }
+  run.first_row_ms = ms_since(click, clock->first_);
+  run.last_row_ms = ms_since(click, clock->last_);
+  keep = app;
+  return run;
+}
+
+// The floor for a search: memmem over the same names, already out of the model.
+double bare_search_ms(const std::vector<std::string>& names, const std::string& keyword,
+                      int& hits) {
+  const auto start = Clock::now();
+  hits = 0;
+  for (const std::string& name : names)
+    if (memmem(name.data(), name.size(), keyword.data(), keyword.size())) ++hits;
+  return ms_since(start);
+}
+
+void report_search(App& app, const std::vector<std::string>& names, const char* label,
+                   const std::string& keyword_utf8) {
+  const std::string keyword = gbk(keyword_utf8);
+  app.main_window().control(gbk(BAIDU_CATALOG.keyword_box)).set_text(keyword);
+  std::vector<double> ours, bare;
+  size_t hits = 0;
+  int bare_hits = 0;
+  for (int run = 0; run < 15; ++run) {
+    AppState& s = app.state;
+    for (auto* list :
+         {&s.hit_names, &s.hit_links, &s.hit_types, &s.hit_hd_flags, &s.hit_posters, &s.hit_intros})
+      list->clear();
+    const auto start = Clock::now();
+    collect_catalog_hits(app, BAIDU_CATALOG);
+    ours.push_back(ms_since(start));
+    hits = s.hit_names.size();
+    bare.push_back(bare_search_ms(names, keyword, bare_hits));
+  }
+  std::printf("search %-28s %6zu hits  %7.2f ms   (bare memmem %6.2f ms, %d hits, ratio %.1f)\n",
+              label, hits, median(ours), median(bare), bare_hits, median(ours) / median(bare));
+}
+
+int run() {
+  std::map<std::string, std::string> files;
+  size_t total = 0;
+  for (int n = 1; n <= FILES; ++n) {
+    files[file_path(n)] = catalog_file(n);
+    total += files[file_path(n)].size();
+  }
+  files[file_path(FILES + 1)] = "";
+
+  // Parsing alone, no network.
+  {
+    std::vector<double> runs;
+    for (int r = 0; r < 3; ++r) {
+      const auto start = Clock::now();
+      size_t rows = 0;
+      for (int n = 1; n <= FILES; ++n)
+        rows += parse_catalog_file(files[file_path(n)]).size();
+      runs.push_back(ms_since(start));
+      if (rows != FILES * MOVIES_PER_FILE) return 1;
+    }
+    std::printf("parse only: %d files, %.1f MiB in %.1f ms (%.0f MiB/s)\n", FILES,
+                total / 1048576.0, median(runs), total / 1048576.0 / (median(runs) / 1000));
+  }
+
+  testing::LoopbackServer server(testing::serve_files(files));
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+
+  std::vector<double> bare, first, last;
+  std::shared_ptr<App> loaded;
+  LoadRun memory{};
+  for (int r = 0; r < RUNS; ++r) {
+    size_t bytes = 0;
+    bare.push_back(bare_download_ms(server.url(), bytes));
+    if (bytes != total) std::fprintf(stderr, "bare download got %zu of %zu bytes\n", bytes, total);
+    loaded.reset();
+    LoadRun run = load_once(server.url(), loaded);
+    if (r == 0) memory = run;
+    first.push_back(run.first_row_ms);
+    last.push_back(run.last_row_ms);
+  }
+  const double d = median(bare), all = median(last);
+  std::printf("catalog: %d files, %d movies, %.1f MiB, medians of %d runs\n", FILES,
+              FILES * MOVIES_PER_FILE, total / 1048576.0, RUNS);
+  std::printf("bare libcurl download:   %8.1f ms\n", d);
+  std::printf("tab click to first row:  %8.1f ms   (target < 100 ms)\n", median(first));
+  std::printf(
+      "tab click to last row:   %8.1f ms   (target < 1.5 x %.1f + 300 = %.1f ms; ratio "
+      "to bare %.2f)\n",
+      all, d, 1.5 * d + 300, all / d);
+  std::printf(
+      "resident memory: idle %.1f MiB, loaded %.1f MiB, rows cost %.1f MiB (target < "
+      "150 MiB)\n",
+      memory.idle_kib / 1024.0, memory.loaded_kib / 1024.0,
+      (memory.loaded_kib - memory.idle_kib) / 1024.0);
+
+  const ui::ListView& list = loaded->main_window().list(gbk(BAIDU_CATALOG.list));
+  std::vector<std::string> names;
+  for (int row = 0; row < list.row_count(); ++row)
+    names.push_back(list.cell(row, COLUMN_NAME));
+  report_search(*loaded, names, "(one movie)", "影片4200123");
+  report_search(*loaded, names, "(a seventh of the movies)", "第3部");
+  report_search(*loaded, names, "(no match)", "不存在的电影");
+  std::printf("search target: < 20 ms\n");
+  loaded.reset();
+  curl_global_cleanup();
+  return 0;
+}
+
+}  // namespace
+}  // namespace vexlune
+
+int main() {
+  return vexlune::run();
+}
