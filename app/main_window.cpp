@@ -6,17 +6,13 @@
 #include "app/app.h"
 #include "app/main_window_layout.h"
 #include "app/notice_page.h"
-#include "app/web_url.h"
+#include "app/open_link.h"
 #include "skin/skin.h"
 #include "text/codepage.h"
 #include "text/text.h"
 
 namespace vexlune {
 namespace {
-
-std::string gbk(std::string_view utf8) {
-  return utf8_to_gbk(utf8);
-}
 
 std::string ad_slot_name(int slot) {
   return gbk("全区广告位" + std::to_string(slot) + "号");
@@ -40,7 +36,7 @@ void bind_main_window(App& app) {
     std::string name = ad_slot_name(slot);
     window.on(name, ui::Event::Click, [weak = app.weak_from_this(), name] {
       if (auto app = weak.lock())
-        open_web_url(app->desktop(), app->main_window().control(name).link_target());
+        open_link(app->desktop(), app->main_window().control(name).link_target());
     });
   }
 }

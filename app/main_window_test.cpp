@@ -9,6 +9,7 @@
 
 #include "app/main_window_layout.h"
 #include "app/test_support.h"
+#include "text/codepage.h"
 
 namespace vexlune {
 namespace {

@@ -1,7 +1,7 @@
 #include "app/notice_page.h"
 
 #include "app/app.h"
-#include "app/web_url.h"
+#include "app/open_link.h"
 #include "net/fetch.h"
 #include "text/codepage.h"
 #include "text/markers.h"
@@ -9,10 +9,6 @@
 
 namespace vexlune {
 namespace {
-
-std::string gbk(std::string_view utf8) {
-  return utf8_to_gbk(utf8);
-}
 
 // A value runs from its label to the next "</P>", in any case.
 std::string value_of(std::string_view page, std::string_view utf8_label) {
@@ -58,7 +54,7 @@ void apply_notice_page(App& app, const NoticePage& notice) {
   const std::string prompt =
       concat(notice.update_message, gbk("\r\n\r\n      官方网站："), notice.website);
   if (app.desktop().message_box(prompt, ui::MB_YES_NO, gbk("更新提示")) == ui::ANSWER_YES)
-    open_web_url(app.desktop(), notice.website);
+    open_link(app.desktop(), notice.website);
 }
 
 void read_notice_page(App& app, std::chrono::milliseconds limit) {

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "app/test_support.h"
+#include "text/codepage.h"
 
 namespace vexlune {
 namespace {

@@ -8,6 +8,7 @@
 #include "app/main_window_layout.h"
 #include "app/test_support.h"
 #include "skin/skin.h"
+#include "text/codepage.h"
 
 namespace vexlune {
 namespace {

@@ -1,10 +1,11 @@
 #include "catalog/actions.h"
 
 #include "app/app.h"
+#include "app/open_link.h"
 #include "catalog/catalog.h"
 #include "catalog/catalog_file.h"
 #include "catalog/intro_window.h"
-#include "catalog/links.h"
+#include "text/codepage.h"
 
 namespace vexlune {
 

@@ -7,6 +7,7 @@
 #include "catalog/intro_window.h"
 #include "catalog/test_fixture.h"
 #include "platform/jpeg/default_poster.h"
+#include "text/codepage.h"
 
 namespace vexlune {
 namespace {

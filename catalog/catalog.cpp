@@ -9,8 +9,4 @@ std::string catalog_file_path(const Catalog& catalog, int number) {
   return concat(catalog.path_prefix, to_text(number), ".txt");
 }
 
-std::string gbk(std::string_view utf8) {
-  return utf8_to_gbk(utf8);
-}
-
 }  // namespace vexlune

@@ -32,7 +32,4 @@ inline constexpr std::array<Catalog, 2> CATALOGS{BAIDU_CATALOG, CLOUD360_CATALOG
 // "/baiduyun/yun7.txt", "/360yunpan/7.txt": the number in decimal without leading zeros.
 std::string catalog_file_path(const Catalog& catalog, int number);
 
-// GBK spelling of a UTF-8 control name or literal.
-std::string gbk(std::string_view utf8);
-
 }  // namespace vexlune

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "catalog/catalog.h"
+#include "text/codepage.h"
 #include "text/markers.h"
 #include "text/text.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalog/catalog.h"
+#include "text/codepage.h"
 
 namespace vexlune {
 namespace {

@@ -4,6 +4,7 @@
 #include "catalog/actions.h"
 #include "catalog/loader.h"
 #include "catalog/search.h"
+#include "text/codepage.h"
 
 namespace vexlune {
 

@@ -6,6 +6,7 @@
 #include "net/fetch.h"
 #include "platform/jpeg/default_poster.h"
 #include "platform/jpeg/jpeg_decode.h"
+#include "text/codepage.h"
 #include "text/text.h"
 
 namespace vexlune {

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "catalog/catalog_file.h"
 #include "net/fetch.h"
+#include "text/codepage.h"
 #include "text/text.h"
 
 namespace vexlune {

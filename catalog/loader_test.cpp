@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "catalog/test_fixture.h"
+#include "text/codepage.h"
 
 namespace vexlune {
 namespace {

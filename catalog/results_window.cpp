@@ -4,12 +4,13 @@
 
 #include "app/app.h"
 #include "app/main_window_layout.h"
+#include "app/open_link.h"
 #include "app/ui/gbk_layout.h"
 #include "catalog/actions.h"
 #include "catalog/catalog.h"
 #include "catalog/catalog_file.h"
 #include "catalog/intro_window.h"
-#include "catalog/links.h"
+#include "text/codepage.h"
 #include "text/text.h"
 
 namespace vexlune {

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "catalog/catalog_file.h"
 #include "catalog/results_window.h"
+#include "text/codepage.h"
 #include "text/text.h"
 
 namespace vexlune {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalog/test_fixture.h"
+#include "text/codepage.h"
 
 namespace vexlune {
 namespace {

@@ -12,10 +12,6 @@ constexpr std::size_t MAX_HOST_BYTES = 256;
 constexpr std::size_t MAX_PATH_BYTES = 2048;
 constexpr std::size_t MAX_CREDENTIAL_BYTES = 128;
 
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && to_lower(text.substr(0, prefix.size())) == prefix;
-}
-
 // A decimal port 1..65535; anything else is no port at all.
 std::optional<int> parse_port(std::string_view digits) {
   int port = 0;

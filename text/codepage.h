@@ -23,6 +23,12 @@ std::string gbk_to_utf8(std::string_view text);
 // UTF-8 text (a fetched page read as a text, so up to its first NUL) to GBK text.
 std::string utf8_to_gbk(std::string_view text);
 
+// The GBK text of a UTF-8 literal: the program's captions, messages and control names are
+// written in UTF-8 source and used as GBK.
+inline std::string gbk(std::string_view utf8) {
+  return utf8_to_gbk(utf8);
+}
+
 // UTF-8 reply bytes of known length to GBK text; a NUL in the reply cuts the text there.
 std::string utf8_reply_to_gbk(std::string_view bytes);
 

@@ -11,7 +11,7 @@
 namespace vexlune {
 namespace {
 
-using testing_gbk::gbk;
+using testing_gbk::gbk_by_icu;
 
 std::string wide(std::u16string_view units) {
   std::string out;
@@ -29,8 +29,8 @@ TEST(UrlEncode, EncodesEveryByteButThePlainOnes) {
     std::string expected;
   };
   const Case cases[] = {
-      {gbk("a b/中"), true, true, "a%20b%2F%E4%B8%AD"},
-      {gbk("a b/中"), true, false, "a%20b%2F%D6%D0"},
+      {gbk_by_icu("a b/中"), true, true, "a%20b%2F%E4%B8%AD"},
+      {gbk_by_icu("a b/中"), true, false, "a%20b%2F%D6%D0"},
       {"x_y~z", true, true, "x%5Fy%7Ez"},
       {"ab", false, false, "%61%62"},
       {"\n", true, true, "%0A"},
@@ -169,7 +169,7 @@ TEST(CodePage936, BadUtf8AndCharactersGbkLacksBecomeQuestionMarks) {
   const Case cases[] = {
       {"\xE4\xB8\xAD"
        "A",
-       gbk("中") + "A"},
+       gbk_by_icu("中") + "A"},
       {"\xE4\xB8", "?"},  // cut short
       {"\xE4\xB8"
        "A",
@@ -189,9 +189,9 @@ TEST(CodePage936, BadUtf8AndCharactersGbkLacksBecomeQuestionMarks) {
 
 TEST(Replies, AreConvertedWholeAndCutAtNul) {
   EXPECT_EQ(utf8_reply_to_gbk(""), "");
-  EXPECT_EQ(utf8_reply_to_gbk(std::string("\xE4\xB8\xAD\0x", 5)), gbk("中"));
+  EXPECT_EQ(utf8_reply_to_gbk(std::string("\xE4\xB8\xAD\0x", 5)), gbk_by_icu("中"));
   EXPECT_EQ(utf8_reply_to_gbk("\xE0\xB8\x81"), "?");
-  EXPECT_EQ(utf8_reply_to_gbk("e\xCC\x81!"), gbk("é") + "!");  // base and mark composed
+  EXPECT_EQ(utf8_reply_to_gbk("e\xCC\x81!"), gbk_by_icu("é") + "!");  // base and mark composed
   EXPECT_EQ(utf8_reply_to_gbk("\xCC\x81"), "?");
 }
 
@@ -199,17 +199,17 @@ TEST(WideTexts, FollowTheirTerminatorRules) {
   EXPECT_EQ(multibyte_to_wide("A"
                               "\xE4\xB8\xAD"),
             wide(u"A\u4E2D") + std::string(2, '\0'));
-  EXPECT_EQ(multibyte_to_wide(gbk("中"), CP_GBK), wide(u"\u4E2D") + std::string(2, '\0'));
-  EXPECT_EQ(multibyte_to_wide(gbk("中"), CP_SYSTEM), wide(u"\u4E2D") + std::string(2, '\0'));
+  EXPECT_EQ(multibyte_to_wide(gbk_by_icu("中"), CP_GBK), wide(u"\u4E2D") + std::string(2, '\0'));
+  EXPECT_EQ(multibyte_to_wide(gbk_by_icu("中"), CP_SYSTEM), wide(u"\u4E2D") + std::string(2, '\0'));
   EXPECT_EQ(multibyte_to_wide("", CP_UTF8), std::string(2, '\0'));
   EXPECT_EQ(multibyte_to_wide("x", 1252), "");
-  EXPECT_EQ(wide_to_multibyte(wide(u"\u4E2D") + wide(u"\0x")), gbk("中"));
+  EXPECT_EQ(wide_to_multibyte(wide(u"\u4E2D") + wide(u"\0x")), gbk_by_icu("中"));
   EXPECT_EQ(wide_to_multibyte(wide(u"\u4E2D\U0001F600"), CP_UTF8), "\xE4\xB8\xAD\xF0\x9F\x98\x80");
   EXPECT_EQ(wide_to_multibyte(wide(u"\xD800x"), CP_UTF8), "\xEF\xBF\xBDx");
   EXPECT_EQ(wide_to_multibyte(wide(u"\xDC00"), CP_UTF8), "\xEF\xBF\xBD");
   EXPECT_EQ(wide_to_multibyte("x", CP_UTF8), "");  // an odd last byte is no unit
   EXPECT_EQ(utf8_bytes_to_wide(std::string("a\0", 2)), wide(std::u16string(u"a\0", 2)));
-  EXPECT_EQ(wide_bytes_to_gbk(wide(u"\u4E2D") + "x"), gbk("中"));
+  EXPECT_EQ(wide_bytes_to_gbk(wide(u"\u4E2D") + "x"), gbk_by_icu("中"));
   EXPECT_EQ(wide_bytes_to_gbk(wide(std::u16string(u"a\0b", 3))), "a");
 }
 

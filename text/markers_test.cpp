@@ -4,12 +4,11 @@
 
 #include <thread>
 
-#include "text/test_gbk.h"
+#include "text/codepage.h"
 
 namespace vexlune {
 namespace {
 
-using testing_gbk::gbk;
 using Pieces = std::vector<std::string>;
 
 TEST(TextBetween, CutsTheFirstPieceUntrimmed) {

@@ -19,7 +19,7 @@ inline std::string convert(const char* from, const char* to, std::string_view in
 }
 
 // GBK bytes of a UTF-8 literal.
-inline std::string gbk(std::string_view utf8) {
+inline std::string gbk_by_icu(std::string_view utf8) {
   return convert("UTF-8", "windows-936-2000", utf8);
 }
 

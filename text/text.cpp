@@ -154,6 +154,16 @@ std::string to_lower(std::string_view text) {
   return out;
 }
 
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (scan::fold(static_cast<unsigned char>(text[i])) !=
+        scan::fold(static_cast<unsigned char>(prefix[i])))
+      return false;
+  }
+  return true;
+}
+
 int compare(std::string_view a, std::string_view b) {
   const int c = a.compare(b);  // char_traits<char> compares as unsigned char, like memcmp
   return c < 0 ? -1 : (c > 0 ? 1 : 0);

@@ -50,6 +50,9 @@ std::string remove_spaces(std::string_view text);
 // Folds A-Z to a-z; the bytes of double-byte characters are left alone.
 std::string to_lower(std::string_view text);
 
+// Whether `text` begins with `prefix`, ASCII letters compared without case (schemes, hosts).
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
+
 // The texts joined in order.
 template <typename... Texts>
 std::string concat(const Texts&... texts) {

@@ -5,13 +5,12 @@
 #include <climits>
 #include <random>
 
+#include "text/codepage.h"
 #include "text/reference_find.h"
-#include "text/test_gbk.h"
 
 namespace vexlune {
 namespace {
 
-using testing_gbk::gbk;
 using testing_text::reference_find;
 
 TEST(Find, StepsOverDoubleByteCharacters) {

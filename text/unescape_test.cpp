@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "text/test_gbk.h"
+#include "text/codepage.h"
 
 namespace vexlune {
 namespace {
-
-using testing_gbk::gbk;
 
 TEST(UnescapeText, DecodesAsTheScriptLiteralAndUnescapeWould) {
   struct Case {

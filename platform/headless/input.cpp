@@ -6,10 +6,6 @@
 
 namespace vexlune::headless {
 
-std::string gbk(std::string_view utf8) {
-  return utf8_to_gbk(utf8);
-}
-
 std::string utf8(std::string_view gbk_text) {
   return gbk_to_utf8(gbk_text);
 }

@@ -9,11 +9,12 @@
 #include <string_view>
 
 #include "app/ui/window.h"
+#include "text/codepage.h"
 
 namespace vexlune::headless {
 
-// UTF-8 literal to GBK, and back, for tests.
-std::string gbk(std::string_view utf8);
+using vexlune::gbk;
+// GBK text to UTF-8, for messages of failed checks.
 std::string utf8(std::string_view gbk_text);
 
 // A click on a button or hyperlink; a disabled control takes no click. Returns whether it did.

@@ -40,10 +40,6 @@ class Session : public ::testing::Environment {
 
 }  // namespace
 
-std::string gbk(std::string_view utf8) {
-  return utf8_to_gbk(utf8);
-}
-
 wxString utf8(std::string_view text) {
   return wxString::FromUTF8(text.data(), text.size());
 }

@@ -17,11 +17,12 @@
 #include "app/app.h"
 #include "app/program.h"
 #include "platform/wx/backend.h"
+#include "text/codepage.h"
 
 namespace vexlune::wx::testing {
 
-// GBK from a UTF-8 literal, and the display text of a GBK text.
-std::string gbk(std::string_view utf8);
+using vexlune::gbk;
+// The display text of a GBK text.
 wxString utf8(std::string_view text);
 
 class GuiTest : public ::testing::Test {
