@@ -1,12 +1,16 @@
 #include "net/fetch.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "net/stop.h"
 #include "net/test_support.h"
 #include "testing/loopback_server.h"
 
@@ -87,6 +91,57 @@ TEST(FetchUrl, TimeLimitEndsACallThatTheStallRuleWouldLetWait) {
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(fetch_url(server.url() + "/slow", std::chrono::milliseconds(300)), "");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST(FetchUrl, StopRequestEndsAStalledTransfer) {
+  LoopbackServer server(
+      [](const Request&) { return Response{.body = "late", .stall = std::chrono::minutes(5)}; });
+  std::stop_source stop;
+  auto fetched = std::async(std::launch::async, [&] {
+    StopScope scope(stop.get_token());
+    return fetch_url(server.url() + "/slow");
+  });
+  while (server.requests().empty())
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  stop.request_stop();
+  // A guard against hanging, not a speed target: the stall rule alone would wait 30 s.
+  ASSERT_EQ(fetched.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(fetched.get(), "");
+}
+
+TEST(FetchUrl, StoppedThreadSendsNothing) {
+  LoopbackServer server(testing::serve_files({{"/a", "a"}}));
+  std::stop_source stop;
+  stop.request_stop();
+  StopScope scope(stop.get_token());
+  EXPECT_EQ(fetch_url(server.url() + "/a"), "");
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(FetchUrl, FailedRequestSaysWhyOnceOnStandardError) {
+  LoopbackServer server([](const Request& r) {
+    return r.target == "/ok" ? Response{.body = "fine"} : Response{.status = 404, .body = "no"};
+  });
+  const std::string refused = "http://127.0.0.1:" + std::to_string(closed_port()) + "/x";
+  struct Case {
+    std::string url;
+    std::string said;  // empty: nothing at all
+  } cases[] = {
+      {server.url() + "/ok", ""},
+      {server.url() + "/gone", "vexlune: " + server.url() + "/gone: HTTP status 404\n"},
+      {refused, "vexlune: " + refused + ": "},
+  };
+  for (const Case& c : cases) {
+    ::testing::internal::CaptureStderr();
+    fetch_url(c.url);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (c.said.empty()) {
+      EXPECT_EQ(said, "") << c.url;
+    } else {
+      EXPECT_TRUE(said.starts_with(c.said)) << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+  }
 }
 
 TEST(FetchUrl, BodyBeyondTheLimitIsCutThere) {

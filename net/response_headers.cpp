@@ -15,8 +15,9 @@ std::string cookie_of_line(std::string_view line) {
   int at = find(line, MARKER, 1, true);
   if (at == -1) return "";
   std::string_view rest = line.substr(static_cast<std::size_t>(at) - 1 + MARKER.size());
-  int end = find(rest, ";");
-  if (end != -1) rest = rest.substr(0, static_cast<std::size_t>(end) - 1);
+  // Byte by byte: a value ending in a GBK lead byte must not swallow the ";" and carry the
+  // attributes ("path=/") into the jar as cookies of their own.
+  rest = rest.substr(0, rest.find(';'));
   return trim(rest);
 }
 

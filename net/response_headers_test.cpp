@@ -57,6 +57,7 @@ TEST(ReadResponseHeaders, CollectsCookiesAndTheLocation) {
        "k=v; q=2", ""},
       // A GBK lead byte just before CR LF does not join the next line to this one.
       {"HTTP/1.1 200 OK\r\nSet-Cookie: n=\xD6\r\nLocation: /x\xD6\r\n\r\n", "n=\xD6", "/x\xD6"},
+      {"HTTP/1.1 200 OK\r\nSet-Cookie: n=\xD6; path=/\r\n\r\n", "n=\xD6", ""},
       // Lines that yield no pair add nothing.
       {"HTTP/1.1 200 OK\r\nSet-Cookie: ; path=/\r\nSet-Cookie2: y=1;\r\n\r\n", "", ""},
       {"", "", ""},

@@ -1,6 +1,9 @@
 #include "net/transfer.h"
 
+#include <cstdio>
+
 #include "net/init.h"
+#include "net/stop.h"
 
 namespace vexlune {
 namespace {
@@ -9,13 +12,19 @@ namespace {
 // ends its transfer instead of growing our memory.
 constexpr std::size_t MAX_RESPONSE_HEADER_BYTES = std::size_t{1} << 20;
 
+// How long one wait for the socket may last; a stop request wakes it at once anyway.
+constexpr int POLL_MS = 1000;
+
 struct UrlCleanup {
   void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct MultiCleanup {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
 };
 
 }  // namespace
 
-Transfer::Transfer() {
+Transfer::Transfer() : stop_(current_stop_token()) {
   if (!init_http_client()) return;
   easy_.reset(curl_easy_init());
   if (!easy_) return;
@@ -47,6 +56,7 @@ Transfer::Transfer() {
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_);
   // Bodies are sent at once; never wait for a "100 Continue" that old servers do not send.
   add_header("Expect:");
 }
@@ -67,7 +77,63 @@ void Transfer::add_header(std::string_view line) {
 
 CURLcode Transfer::perform() {
   curl_easy_setopt(easy_.get(), CURLOPT_HTTPHEADER, request_headers_.get());
-  return curl_easy_perform(easy_.get());
+  const CURLcode result = run_until_done_or_stopped();
+  report_failure(result);
+  return result;
+}
+
+// The easy interface cannot be interrupted between callbacks, and a stalled server makes none;
+// a multi handle's poll can be woken by the stop request itself.
+CURLcode Transfer::run_until_done_or_stopped() {
+  if (stop_.stop_requested()) return CURLE_ABORTED_BY_CALLBACK;
+  std::unique_ptr<CURLM, MultiCleanup> multi(curl_multi_init());
+  CURL* easy = easy_.get();
+  if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+  {
+    // Ends (waiting for a wake-up running on another thread) before the multi handle goes.
+    std::stop_callback wake(stop_, [m = multi.get()] { curl_multi_wakeup(m); });
+    int running = 1;
+    while (!stop_.stop_requested()) {
+      if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+        result = CURLE_FAILED_INIT;
+        break;
+      }
+      if (running == 0) {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+          if (message->msg == CURLMSG_DONE) result = message->data.result;
+        }
+        break;
+      }
+      curl_multi_poll(multi.get(), nullptr, 0, POLL_MS, nullptr);
+    }
+  }
+  curl_multi_remove_handle(multi.get(), easy);
+  return result;
+}
+
+// Once per failed request, so that an empty catalog or a blank poster can be explained; the
+// user sees only what the program shows.
+void Transfer::report_failure(CURLcode result) const {
+  if (result == CURLE_ABORTED_BY_CALLBACK && stop_.stop_requested()) return;  // asked for
+  const char* url = nullptr;
+  curl_easy_getinfo(easy_.get(), CURLINFO_EFFECTIVE_URL, &url);
+  long status = 0;
+  curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &status);
+  std::string why;
+  if (body_cut_) {
+    why = "reply cut at " + std::to_string(max_body_) + " bytes";
+  } else if (headers_cut_) {
+    why = "response headers longer than " + std::to_string(MAX_RESPONSE_HEADER_BYTES) + " bytes";
+  } else if (result != CURLE_OK) {
+    why = error_[0] ? error_ : curl_easy_strerror(result);
+  } else if (status >= 400) {
+    why = "HTTP status " + std::to_string(status);
+  } else {
+    return;
+  }
+  std::fprintf(stderr, "vexlune: %s: %s\n", url ? url : "(no address)", why.c_str());
 }
 
 size_t Transfer::on_body(char* data, size_t size, size_t count, void* self) {
@@ -77,6 +143,7 @@ size_t Transfer::on_body(char* data, size_t size, size_t count, void* self) {
   if (bytes > room) {
     // Keep the body up to the bound and end the transfer there.
     transfer->body_.append(data, room);
+    transfer->body_cut_ = true;
     return 0;
   }
   transfer->body_.append(data, bytes);
@@ -88,7 +155,10 @@ size_t Transfer::on_header(char* data, size_t size, size_t count, void* self) {
   std::string_view line(data, size * count);
   if (line.starts_with("HTTP/")) transfer->response_header_bytes_ = 0;
   transfer->response_header_bytes_ += line.size();
-  if (transfer->response_header_bytes_ > MAX_RESPONSE_HEADER_BYTES) return 0;
+  if (transfer->response_header_bytes_ > MAX_RESPONSE_HEADER_BYTES) {
+    transfer->headers_cut_ = true;
+    return 0;
+  }
   transfer->headers_.add_line(line);
   return line.size();
 }
