@@ -5,6 +5,7 @@
 
 #include "app/main_window_layout.h"
 #include "app/ui/gbk_layout.h"
+#include "net/stop.h"
 
 namespace vexlune {
 
@@ -16,12 +17,16 @@ App::App(Endpoints endpoints, std::shared_ptr<ui::Desktop> desktop)
     : endpoints_(std::move(endpoints)),
       desktop_(std::move(desktop)),
       main_window_(std::make_shared<ui::Window>(
-          ui::gbk_window_layout(main_window_layout(endpoints_.maker_url)))) {}
+          ui::gbk_window_layout(main_window_layout(endpoints_.maker_url)))),
+      controls_(*main_window_) {}
 
 void App::start_thread(std::function<void(App&)> routine) {
   running_workers_.fetch_add(1);
   std::thread([self = shared_from_this(), routine = std::move(routine)] {
-    routine(*self);
+    {
+      StopScope scope(self->stop_.get_token());
+      routine(*self);
+    }
     std::lock_guard lock(self->workers_mutex_);
     self->running_workers_.fetch_sub(1);
     self->workers_done_.notify_all();
@@ -32,6 +37,11 @@ bool App::wait_for_workers(int timeout_ms) {
   std::unique_lock lock(workers_mutex_);
   return workers_done_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
                                 [this] { return running_workers_.load() == 0; });
+}
+
+bool App::stop_workers(int timeout_ms) {
+  request_stop();
+  return wait_for_workers(timeout_ms);
 }
 
 void App::set_exit_routine(std::function<void(App&)> routine) {

@@ -9,10 +9,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 
 #include "app/app_state.h"
 #include "app/endpoints.h"
+#include "app/main_window_controls.h"
 #include "app/ui/desktop.h"
 #include "app/ui/window.h"
 
@@ -37,12 +39,20 @@ class App : public std::enable_shared_from_this<App> {
   ui::Desktop& desktop() const { return *desktop_; }
   ui::Window& main_window() const { return *main_window_; }
   std::shared_ptr<ui::Window> main_window_ptr() const { return main_window_; }
+  const MainWindowControls& controls() const { return controls_; }
 
-  // Starts a detached worker that keeps the App alive while it runs; nobody joins it.
+  // Starts a worker that keeps the App alive while it runs. It runs inside the App's stop
+  // scope: its transfers end once a stop is requested (net/stop.h).
   void start_thread(std::function<void(App&)> routine);
   // For tests and shutdown: how many workers still run, and a bounded wait for none.
   int running_workers() const { return running_workers_.load(); }
   bool wait_for_workers(int timeout_ms);
+
+  // Asks every worker to end: transfers in flight end, loops end before their next step.
+  void request_stop() { stop_.request_stop(); }
+  bool stop_requested() const { return stop_.stop_requested(); }
+  // Requests the stop and waits up to `timeout_ms` for the workers; true when none is left.
+  bool stop_workers(int timeout_ms);
 
   // The routine the program runs at its end, after the event loop (release_app_state).
   void set_exit_routine(std::function<void(App&)> routine);
@@ -56,6 +66,8 @@ class App : public std::enable_shared_from_this<App> {
   const Endpoints endpoints_;
   const std::shared_ptr<ui::Desktop> desktop_;
   const std::shared_ptr<ui::Window> main_window_;
+  const MainWindowControls controls_;  // after the window it refers to
+  std::stop_source stop_;
   std::atomic<int> running_workers_{0};
   std::mutex workers_mutex_;
   std::condition_variable workers_done_;

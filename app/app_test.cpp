@@ -33,16 +33,17 @@ TEST(App, TheExitRoutineRunsOnceWhoeverCallsItAndHowOften) {
 TEST(App, AWorkerKeepsTheAppAliveUntilItEnds) {
   auto app = bare_app();
   std::weak_ptr<App> weak = app;
-  std::atomic<bool> go{false};
-  app->start_thread([&](App& running) {
-    while (!go)
+  // Shared, not on this stack: the worker may still read it after this test has returned.
+  auto go = std::make_shared<std::atomic<bool>>(false);
+  app->start_thread([go](App& running) {
+    while (!*go)
       std::this_thread::yield();
     running.state.load_idle = 1;
   });
   EXPECT_EQ(app->running_workers(), 1);
   app.reset();
   EXPECT_FALSE(weak.expired());
-  go = true;
+  *go = true;
   while (!weak.expired())
     std::this_thread::yield();
 }

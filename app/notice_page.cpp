@@ -43,12 +43,11 @@ std::string fetch_notice_page(App& app, std::chrono::milliseconds limit) {
 }
 
 void apply_notice_page(App& app, const NoticePage& notice) {
-  ui::Window& window = app.main_window();
-  window.status_bar(gbk("状态条1")).set_part_text(5, notice.status_text);
-  for (int slot = 1; slot <= AD_SLOTS; ++slot) {
-    ui::Control& link = window.control(gbk("全区广告位" + std::to_string(slot) + "号"));
-    link.set_link_target(notice.slot_links[slot - 1]);
-    link.set_text(notice.slot_texts[slot - 1]);
+  const MainWindowControls& controls = app.controls();
+  controls.status_bar.set_part_text(5, notice.status_text);
+  for (int slot = 0; slot < AD_SLOTS; ++slot) {
+    controls.ad_slots[slot]->set_link_target(notice.slot_links[slot]);
+    controls.ad_slots[slot]->set_text(notice.slot_texts[slot]);
   }
   if (app.state.notice_version_base.load() >= notice.version) return;
   const std::string prompt =

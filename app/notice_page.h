@@ -7,11 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/main_window_controls.h"
+
 namespace vexlune {
 
 class App;
 
-inline constexpr int AD_SLOTS = 12;
 // The notice fetch blocks the window's creation; past this the page counts as unreadable, so
 // the window is usable within 10 seconds whatever the network does.
 inline constexpr std::chrono::milliseconds NOTICE_FETCH_LIMIT{8000};

@@ -5,6 +5,13 @@
 #include "skin/skin.h"
 
 namespace vexlune {
+namespace {
+
+// How long a closing program waits for its workers: a transfer in flight ends at once when
+// asked, so only a worker stuck elsewhere is still running after this.
+constexpr int WORKER_JOIN_BOUND_MS = 2000;
+
+}  // namespace
 
 std::shared_ptr<App> start_app(Backend& backend, const Endpoints& endpoints,
                                const FeatureInstaller& install) {
@@ -25,7 +32,10 @@ std::shared_ptr<App> start_app(Backend& backend, const Endpoints& endpoints,
 
 int run_app(Backend& backend, App& app) {
   backend.run_event_loop(app);
-  app.run_exit_routine();
+  app.main_window().mark_closed();
+  // A worker still running past the bound may yet touch the state: it is not freed then, and
+  // the program's main ends the process without tearing anything down.
+  if (app.stop_workers(WORKER_JOIN_BOUND_MS)) app.run_exit_routine();
   return 0;
 }
 

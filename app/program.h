@@ -20,7 +20,8 @@ using FeatureInstaller = std::function<void(App&)>;
 std::shared_ptr<App> start_app(Backend& backend, const Endpoints& endpoints,
                                const FeatureInstaller& install = {});
 
-// Runs the event loop until the main window closes, then the exit routine. Returns 0.
+// Runs the event loop until the main window closes, then stops the workers and waits a bounded
+// time for them; the exit routine runs only when none is left. Returns 0.
 int run_app(Backend& backend, App& app);
 
 // start_app then run_app. Returns 0 after the event loop, 1 when the toolkit failed to start.

@@ -130,26 +130,27 @@ TEST(ProgramStart, CreationHandlerAttachesTheSkinAndLeavesTheRestAlone) {
   EXPECT_EQ(window.control(gbk("时钟1")).timer_period(), 0);
 }
 
-// Closing the window while a loader still runs: the program ends, the exit routine runs, and
-// the worker goes on writing to state that stays alive until it is done.
-TEST(ProgramEnd, ClosingWhileALoaderRunsEndsWithoutWaitingForIt) {
+// Closing the window while a worker that never looks at the stop request still runs: the
+// program waits for it a bounded time, then ends without freeing the state the worker still
+// writes, which stays alive until the worker is done.
+TEST(ProgramEnd, ClosingWhileAWorkerIgnoresTheStopLeavesItsStateInPlace) {
   TestBlog blog;
   headless::HeadlessBackend backend;
-  std::atomic<bool> finish{false};
-  std::atomic<int> answers_after_close{-1};
+  auto finish = std::make_shared<std::atomic<bool>>(false);
+  auto answer_after_close = std::make_shared<std::atomic<int>>(-1);
   std::weak_ptr<App> weak;
   auto install = [&](App& app) {
-    app.loaders.catalog[0] = [&](App& loading) {
+    app.loaders.catalog[0] = [finish, answer_after_close](App& loading) {
       ui::Window& window = loading.main_window();
       loading.state.load_idle = 0;
       window.control(gbk("时钟1")).set_timer_period(1);
-      while (!finish) {
+      while (!*finish) {
         window.list(gbk("超级列表框1")).append_row({"row", "link"});
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
       window.control(gbk("时钟1")).set_timer_period(0);
       window.control(gbk("标签8")).set_text("done");
-      answers_after_close = loading.desktop().message_box("late", 64, "t");
+      *answer_after_close = loading.desktop().message_box("late", ui::MB_YES_NO, "t");
       loading.state.load_idle = 1;
     };
   };
@@ -164,12 +165,14 @@ TEST(ProgramEnd, ClosingWhileALoaderRunsEndsWithoutWaitingForIt) {
 
   auto app = weak.lock();
   ASSERT_TRUE(app);
-  EXPECT_TRUE(app->exit_routine_ran());
+  EXPECT_TRUE(app->stop_requested());
+  EXPECT_FALSE(app->exit_routine_ran());
+  EXPECT_TRUE(app->state.skin_module);
   EXPECT_EQ(app->state.load_idle, 0);
   app.reset();
-  finish = true;
+  *finish = true;
   EXPECT_TRUE(headless::eventually([&] { return weak.expired(); }));
-  EXPECT_EQ(answers_after_close, ui::ANSWER_OK);
+  EXPECT_EQ(*answer_after_close, ui::ANSWER_NO);
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ LoadRun load_once(const std::string& base, std::shared_ptr<App>& keep) {
   std::shared_ptr<App> app =
       start_app(backend, Endpoints{base, base, "post", base}, install_catalog);
   ui::Window& main = app->main_window();
-  const ui::ListView& list = main.list(gbk(BAIDU_CATALOG.list));
+  const ui::ListView& list = app->controls().catalog_pages[PAGE_BAIDU].list;
   auto clock = std::make_shared<RowClock>(list, FILES * MOVIES_PER_FILE);
   main.set_observer(clock);
   LoadRun run{};
@@ -161,7 +161,7 @@ double bare_search_ms(const std::vector<std::string>& names, const std::string& 
 void report_search(App& app, const std::vector<std::string>& names, const char* label,
                    const std::string& keyword_utf8) {
   const std::string keyword = gbk(keyword_utf8);
-  app.main_window().control(gbk(BAIDU_CATALOG.keyword_box)).set_text(keyword);
+  app.controls().catalog_pages[PAGE_BAIDU].keyword_box.set_text(keyword);
   std::vector<double> ours, bare;
   size_t hits = 0;
   int bare_hits = 0;
@@ -239,7 +239,7 @@ int run() {
       memory.idle_kib / 1024.0, memory.loaded_kib / 1024.0,
       (memory.loaded_kib - memory.idle_kib) / 1024.0);
 
-  const ui::ListView& list = loaded->main_window().list(gbk(BAIDU_CATALOG.list));
+  const ui::ListView& list = loaded->controls().catalog_pages[PAGE_BAIDU].list;
   std::vector<std::string> names;
   for (int row = 0; row < list.row_count(); ++row)
     names.push_back(list.cell(row, COLUMN_NAME));

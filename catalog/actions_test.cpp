@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 
 #include "catalog/intro_window.h"
@@ -19,7 +20,9 @@ const std::string JPEG(default_poster_jpeg());
 class ActionsTest : public CatalogTest {
  protected:
   void SetUp() override {
-    serve([](const testing::Request& request) {
+    serve([gate = gate_](const testing::Request& request) {
+      // Posters wait for the test to open the gate, so it sees the window before they arrive.
+      EXPECT_TRUE(headless::eventually([&] { return gate->load(); }));
       testing::Response response;
       if (request.target == "/poster.jpg") response.body = JPEG;
       if (request.target == "/slow.jpg") {
@@ -42,6 +45,9 @@ class ActionsTest : public CatalogTest {
     }
     list(BAIDU_CATALOG).append_rows(std::move(rows));
   }
+
+  // Shared with the server's threads, which may still run a moment after the test.
+  std::shared_ptr<std::atomic<bool>> gate_ = std::make_shared<std::atomic<bool>>(true);
 
   // Right-clicks a row of the Baidu list and picks a menu item (-1 dismisses it).
   void choose(int row, int item) {
@@ -107,13 +113,16 @@ TEST_F(ActionsTest, PosterReplacesTheDefaultPictureOrLeavesTheBoxBlank) {
     SCOPED_TRACE(c.what);
     add({{c.what, "http://pan/x", "T", "H", c.poster, "i"}});
     ui::ImagePtr first, last;
+    *gate_ = false;
     desktop().queue_modal_action([&](ui::Window& intro) {
       first = poster_box(intro).picture();
-      EXPECT_TRUE(headless::eventually([&] { return poster_box(intro).picture() != first; }));
+      *gate_ = true;
+      EXPECT_TRUE(headless::eventually([&] { return app().running_workers() == 0; }));
       last = poster_box(intro).picture();
     });
     choose(row++, 0);
-    EXPECT_EQ(first, default_poster());  // shown at once, before the fetch ends
+    // Shown at once, before the fetch ends (with no address there is no fetch to wait for).
+    if (!c.poster.empty()) EXPECT_EQ(first, default_poster());
     if (c.decoded) {
       ASSERT_NE(last, nullptr);
       EXPECT_EQ(last->width, DEFAULT_POSTER_WIDTH);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/main_window_layout.h"
+
 namespace vexlune {
 
 // The last file number a load asks for.
@@ -15,18 +17,13 @@ inline constexpr int MAX_CATALOG_FILES = 100;
 inline constexpr int MAX_CATALOG_ROWS = 1'000'000;
 
 struct Catalog {
-  int page;                        // tab index of 选择夹1
-  std::string_view list;           // the catalog's list view
-  std::string_view label;          // shows the time a load took
-  std::string_view keyword_box;    // search keyword
-  std::string_view search_button;  // starts the search
-  std::string_view path_prefix;    // file N is path_prefix + N + ".txt"
+  int page;                      // tab index of 选择夹1; its controls are the App's
+                                 // controls().catalog_pages[page]
+  std::string_view path_prefix;  // file N is path_prefix + N + ".txt"
 };
 
-inline constexpr Catalog BAIDU_CATALOG{0,         "超级列表框1", "标签8",
-                                       "编辑框1", "按钮3",       "/baiduyun/yun"};
-inline constexpr Catalog CLOUD360_CATALOG{1,         "超级列表框2", "标签9",
-                                          "编辑框2", "按钮4",       "/360yunpan/"};
+inline constexpr Catalog BAIDU_CATALOG{PAGE_BAIDU, "/baiduyun/yun"};
+inline constexpr Catalog CLOUD360_CATALOG{PAGE_360, "/360yunpan/"};
 inline constexpr std::array<Catalog, 2> CATALOGS{BAIDU_CATALOG, CLOUD360_CATALOG};
 
 // "/baiduyun/yun7.txt", "/360yunpan/7.txt": the number in decimal without leading zeros.

@@ -13,13 +13,14 @@ void install_catalog(App& app) {
   ui::Window& window = app.main_window();
   for (const Catalog& catalog : CATALOGS) {
     app.loaders.catalog[catalog.page] = [&catalog](App& a) { load_catalog(a, catalog); };
-    window.on(gbk(catalog.search_button), ui::Event::Click,
+    const CatalogPageControls& page = app.controls().catalog_pages[catalog.page];
+    window.on(page.search_button.name(), ui::Event::Click,
               [&app, &catalog] { search_catalog(app, catalog); });
-    const ui::ListView& list = window.list(gbk(catalog.list));
+    const ui::ListView& list = page.list;
     window.on(list.name(), ui::Event::ItemRightClick,
               [&app, &list] { select_catalog_row(app, list); });
   }
-  const std::string menu = gbk("菜单");
+  const std::string& menu = app.controls().catalog_menu.name();
   window.on_menu_item(menu, 0, [&app] { show_selected_intro(app); });
   window.on_menu_item(menu, 1, [&app] { open_selected_link(app); });
   window.on_menu_item(menu, 2, [&app] { copy_selected_link(app); });

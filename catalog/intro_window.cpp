@@ -53,15 +53,15 @@ void show_intro(App& app, const std::shared_ptr<ui::Window>& window) {
   window->set_title(concat(app.state.selected_name, gbk("  - 影片介绍 ")));
   window->control(gbk("编辑框1")).set_text(app.state.selected_intro);
   window->picture_box(gbk("图片框1")).set_display_mode(DISPLAY_STRETCH);
-  std::weak_ptr<ui::Window> weak = window;
-  app.start_thread([weak, url = app.state.selected_poster_url](App&) { load_poster(weak, url); });
+  app.start_thread([handle = ui::WindowHandle(window), url = app.state.selected_poster_url](App&) {
+    load_poster(handle, url);
+  });
 }
 
-void load_poster(const std::weak_ptr<ui::Window>& window, const std::string& poster_url) {
+void load_poster(const ui::WindowHandle& window, const std::string& poster_url) {
   ui::ImagePtr poster = decode_jpeg(fetch_url(poster_url));
-  auto target = window.lock();
-  if (!target || target->closed()) return;
-  target->picture_box(gbk("图片框1")).set_picture(std::move(poster));
+  if (auto target = window.lock())
+    target->picture_box(gbk("图片框1")).set_picture(std::move(poster));
 }
 
 void open_intro_window(App& app) {

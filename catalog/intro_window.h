@@ -24,7 +24,7 @@ void show_intro(App& app, const std::shared_ptr<ui::Window>& window);
 // Fetches and decodes the poster on the calling worker and sets it on the window's picture box
 // (no picture when the bytes are empty or no image). Dropped when the window has been closed
 // or destroyed meanwhile, so it never lands in another opening.
-void load_poster(const std::weak_ptr<ui::Window>& window, const std::string& poster_url);
+void load_poster(const ui::WindowHandle& window, const std::string& poster_url);
 
 // Opens IntroWindow modally for the current selected_* fields; returns when it is closed.
 void open_intro_window(App& app);

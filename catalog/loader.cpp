@@ -23,15 +23,14 @@ std::string load_finished_text(int ticks) {
 }
 
 void load_catalog(App& app, const Catalog& catalog, int max_rows) {
-  ui::Window& window = app.main_window();
-  ui::Control& timer = window.control(gbk("时钟1"));
-  ui::ListView& list = window.list(gbk(catalog.list));
-  ui::Control& label = window.control(gbk(catalog.label));
+  ui::Control& timer = app.controls().timer;
+  const CatalogPageControls& page = app.controls().catalog_pages[catalog.page];
 
   timer.set_timer_period(1);
   app.state.load_idle.store(0);
   size_t room = static_cast<size_t>(std::max(max_rows, 0));
-  for (int number = 1; number <= MAX_CATALOG_FILES && room > 0; ++number) {
+  // A closing program stops the load between files; a transfer in flight ends by itself.
+  for (int number = 1; number <= MAX_CATALOG_FILES && room > 0 && !app.stop_requested(); ++number) {
     const std::string body =
         fetch_url(concat(app.endpoints().maker_url, catalog_file_path(catalog, number)));
     const std::string_view text = as_text(body);
@@ -40,11 +39,11 @@ void load_catalog(App& app, const Catalog& catalog, int max_rows) {
     std::vector<CatalogRow> rows = parse_catalog_file(text);
     if (rows.size() > room) rows.resize(room);
     room -= rows.size();
-    list.append_rows(std::move(rows));
+    page.list.append_rows(std::move(rows));
   }
   app.state.load_idle.store(1);
   timer.set_timer_period(0);
-  label.set_text(load_finished_text(app.state.elapsed_ticks.load()));
+  page.load_label.set_text(load_finished_text(app.state.elapsed_ticks.load()));
   app.state.elapsed_ticks.store(0);
 }
 

@@ -106,6 +106,22 @@ TEST_F(CatalogTest, RowsOfEarlyFilesAppearWhileLaterOnesAreFetchedAndTicksAreCou
   EXPECT_EQ(headless::tick(main(), gbk("时钟1")), 0);  // stopped
 }
 
+TEST_F(CatalogTest, ClosingDuringAStalledTransferEndsItAndJoinsTheLoader) {
+  serve([](const testing::Request& r) {
+    if (r.target.starts_with("/baiduyun/"))
+      return testing::Response{.body = file_of(1, 5), .stall = 5min};
+    return testing::Response{.status = 404};
+  });
+  App& app = start();
+  headless::select_page(main(), gbk("选择夹1"), BAIDU_CATALOG.page);
+  ASSERT_TRUE(headless::eventually([&] { return requested("/baiduyun/").size() == 1; }));
+  run_app(backend_, app);  // the window closes at once
+  // The stall would hold the transfer for minutes; the bound only guards against a hang.
+  EXPECT_TRUE(app.wait_for_workers(20000));
+  EXPECT_EQ(requested("/baiduyun/").size(), 1u);
+  EXPECT_EQ(list(BAIDU_CATALOG).row_count(), 0);
+}
+
 TEST_F(CatalogTest, LoadEndsOnceTheRowLimitIsReached) {
   std::map<std::string, std::string> files;
   for (int n = 1; n <= 100; ++n)

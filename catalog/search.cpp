@@ -9,10 +9,10 @@
 namespace vexlune {
 
 bool collect_catalog_hits(App& app, const Catalog& catalog) {
-  const ui::Window& window = app.main_window();
-  std::string keyword = window.control(gbk(catalog.keyword_box)).text();
+  const CatalogPageControls& page = app.controls().catalog_pages[catalog.page];
+  std::string keyword = page.keyword_box.text();
   if (keyword.empty()) return false;
-  const ui::ListView& list = window.list(gbk(catalog.list));
+  const ui::ListView& list = page.list;
   AppState& state = app.state;
   const int rows = list.row_count();
   std::vector<int> matches;

@@ -40,8 +40,9 @@ class SearchTest : public CatalogTest {
         s.rows.push_back(cells(results, row));
       shown.push_back(std::move(s));
     });
-    headless::type_text(main(), gbk(catalog.keyword_box), gbk(keyword));
-    headless::click(main(), gbk(catalog.search_button));
+    const CatalogPageControls& page = app().controls().catalog_pages[catalog.page];
+    headless::type_text(main(), page.keyword_box.name(), gbk(keyword));
+    headless::click(main(), page.search_button.name());
     return shown;
   }
 

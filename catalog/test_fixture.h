@@ -61,7 +61,9 @@ class CatalogTest : public ::testing::Test {
 
   App& app() { return *app_; }
   ui::Window& main() { return app_->main_window(); }
-  ui::ListView& list(const Catalog& catalog) { return main().list(gbk(catalog.list)); }
+  ui::ListView& list(const Catalog& catalog) {
+    return app_->controls().catalog_pages[catalog.page].list;
+  }
   headless::HeadlessDesktop& desktop() { return backend_.script(); }
 
   // Opens the catalog's tab, as the user would, and waits until the load has ended.

@@ -11,18 +11,32 @@
 
 namespace vexlune::ui {
 
-// Windows message-box flags the program uses, and the answers counted from 0.
-inline constexpr int MB_OK_INFORMATION = 64;  // information icon, OK button
+// Windows message-box flags: the low four bits pick the buttons, the next four the icon.
+inline constexpr int MB_TYPE_MASK = 0x0F;
+inline constexpr int MB_OK_CANCEL = 1;
 inline constexpr int MB_YES_NO = 4;
+inline constexpr int MB_YES_NO_CANCEL = 3;
+inline constexpr int MB_ICON_MASK = 0xF0;
+inline constexpr int MB_ICON_ERROR = 0x10;
+inline constexpr int MB_ICON_QUESTION = 0x20;
+inline constexpr int MB_ICON_WARNING = 0x30;
+inline constexpr int MB_ICON_INFORMATION = 0x40;
+inline constexpr int MB_OK_INFORMATION = MB_ICON_INFORMATION;  // information icon, OK button
+// The answers, counted from 0.
 inline constexpr int ANSWER_OK = 0;
+inline constexpr int ANSWER_CANCEL = 1;
 inline constexpr int ANSWER_YES = 5;
 inline constexpr int ANSWER_NO = 6;
+
+// What a box answers when it goes away without a button press (closed, or never shown because
+// the program is ending), whatever its icon: No for Yes/No, Cancel where there is one, else OK.
+int closed_answer(int flags);
 
 class Desktop {
  public:
   virtual ~Desktop() = default;
-  // Texts are GBK. Returns the button pressed; a box that could not be shown (the program is
-  // ending) answers as if closed: OK for an OK box, No for a Yes/No box.
+  // Texts are GBK. Returns the button pressed; a box closed without a choice, or one that could
+  // not be shown (the program is ending), answers closed_answer(flags).
   virtual int message_box(std::string_view text, int flags, std::string_view title) = 0;
   // Shows the window modally: raises its Created event, returns when it is closed, and marks
   // it closed.

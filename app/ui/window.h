@@ -81,4 +81,19 @@ class Window {
   std::atomic<bool> closed_{false};
 };
 
+// How a worker holds the window its result is for: it neither keeps the window alive nor
+// writes to it once it is closed, so a late result never lands in a later opening.
+class WindowHandle {
+ public:
+  explicit WindowHandle(const std::shared_ptr<Window>& window) : window_(window) {}
+  // The window while it is open; empty once it has been closed or destroyed.
+  std::shared_ptr<Window> lock() const {
+    std::shared_ptr<Window> window = window_.lock();
+    return window && !window->closed() ? window : nullptr;
+  }
+
+ private:
+  std::weak_ptr<Window> window_;
+};
+
 }  // namespace vexlune::ui

@@ -67,7 +67,7 @@ int HeadlessDesktop::message_box(std::string_view text, int flags, std::string_v
     handler = message_box_handler_;
   }
   if (handler) return handler(box);
-  return flags == ui::MB_YES_NO ? ui::ANSWER_NO : ui::ANSWER_OK;
+  return ui::closed_answer(flags);
 }
 
 void HeadlessDesktop::show_modal(const std::shared_ptr<ui::Window>& window) {

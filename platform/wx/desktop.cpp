@@ -18,49 +18,30 @@
 namespace vexlune::wx {
 namespace {
 
-// Windows message-box flags: the low four bits pick the buttons, the next four the icon.
-constexpr int MB_TYPE_MASK = 0x0F;
-constexpr int MB_OKCANCEL = 1;
-constexpr int MB_YESNOCANCEL = 3;
-constexpr int MB_ICON_MASK = 0xF0;
-constexpr int MB_ICONHAND = 0x10;
-constexpr int MB_ICONQUESTION = 0x20;
-constexpr int MB_ICONEXCLAMATION = 0x30;
-constexpr int MB_ICONASTERISK = 0x40;
-constexpr int ANSWER_CANCEL = 1;
-
-// What a box answers when it goes away without a button press.
-int closed_answer(int flags) {
-  const int type = flags & MB_TYPE_MASK;
-  if (type == ui::MB_YES_NO) return ui::ANSWER_NO;
-  if (type == MB_OKCANCEL || type == MB_YESNOCANCEL) return ANSWER_CANCEL;
-  return ui::ANSWER_OK;
-}
-
 long dialog_style(int flags) {
   long style = wxCENTRE | wxDIALOG_NO_PARENT;  // owned by no window, like the boxes it stands for
-  switch (flags & MB_TYPE_MASK) {
-    case MB_OKCANCEL:
+  switch (flags & ui::MB_TYPE_MASK) {
+    case ui::MB_OK_CANCEL:
       style |= wxOK | wxCANCEL;
       break;
     case ui::MB_YES_NO:
       style |= wxYES_NO;
       break;
-    case MB_YESNOCANCEL:
+    case ui::MB_YES_NO_CANCEL:
       style |= wxYES_NO | wxCANCEL;
       break;
     default:
       style |= wxOK;
       break;
   }
-  switch (flags & MB_ICON_MASK) {
-    case MB_ICONHAND:
+  switch (flags & ui::MB_ICON_MASK) {
+    case ui::MB_ICON_ERROR:
       return style | wxICON_ERROR;
-    case MB_ICONQUESTION:
+    case ui::MB_ICON_QUESTION:
       return style | wxICON_QUESTION;
-    case MB_ICONEXCLAMATION:
+    case ui::MB_ICON_WARNING:
       return style | wxICON_WARNING;
-    case MB_ICONASTERISK:
+    case ui::MB_ICON_INFORMATION:
       return style | wxICON_INFORMATION;
     default:
       return style;  // the generic box draws no icon when none is asked for
@@ -147,7 +128,7 @@ WindowView* WxDesktop::view_of(const ui::Window& window) const {
 int WxDesktop::message_box(std::string_view text, int flags, std::string_view title) {
   return on_ui([this, text = std::string(text), flags,
                 title = std::string(title)] { return show_message_box(text, flags, title); },
-               closed_answer(flags));
+               ui::closed_answer(flags));
 }
 
 int WxDesktop::show_message_box(std::string_view text, int flags, std::string_view title) {
@@ -155,14 +136,14 @@ int WxDesktop::show_message_box(std::string_view text, int flags, std::string_vi
   wxGenericMessageDialog box(nullptr, to_wx(text), to_wx(title), dialog_style(flags));
   const wxString yes = wxString::FromUTF8("是"), no = wxString::FromUTF8("否");
   const wxString ok = wxString::FromUTF8("确定"), cancel = wxString::FromUTF8("取消");
-  switch (flags & MB_TYPE_MASK) {
-    case MB_OKCANCEL:
+  switch (flags & ui::MB_TYPE_MASK) {
+    case ui::MB_OK_CANCEL:
       box.SetOKCancelLabels(ok, cancel);
       break;
     case ui::MB_YES_NO:
       box.SetYesNoLabels(yes, no);
       break;
-    case MB_YESNOCANCEL:
+    case ui::MB_YES_NO_CANCEL:
       box.SetYesNoCancelLabels(yes, no, cancel);
       break;
     default:
@@ -178,7 +159,7 @@ int WxDesktop::show_message_box(std::string_view text, int flags, std::string_vi
     case wxID_OK:
       return ui::ANSWER_OK;
     default:
-      return closed_answer(flags);
+      return ui::closed_answer(flags);
   }
 }
 

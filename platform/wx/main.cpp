@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
   const bool workers_running = app->running_workers() > 0;
   app.reset();
   if (workers_running) {
-    // Workers still in a download are not waited for: the process ends here, as it would on
-    // the system the program was written for, instead of tearing down what they still use.
+    // A worker outlived the bounded wait after the stop request (stuck outside a transfer):
+    // the process ends here instead of tearing down what it may still use.
     std::fflush(nullptr);
     _exit(status);
   }
