@@ -98,7 +98,7 @@ TEST_F(CatalogGui, RowsFromTheServerAndAnIntroductionWithItsPoster) {
       EXPECT_EQ(list->GetItemText(2, 2), utf8("动作"));
     });
     click_at(row_of("超级列表框1", 2), 3);  // the popup menu "菜单" opens at the mouse
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(wait_for_popup_menu());
     xdotool("key --delay 100 Down Return");  // its first item, "影片介绍"
     ASSERT_TRUE(wait_until([this] { return backend.wx_desktop().top_dialog() != nullptr; }));
     EXPECT_TRUE(wait_until([this] {

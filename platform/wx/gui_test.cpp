@@ -1,5 +1,6 @@
 // The wx backend drawing the real main window under a private Xvfb.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -271,7 +273,13 @@ TEST_F(MainWindowGui, ClosingTheWindowReleasesWorkersBlockedOnTheDesktop) {
   });  // run closes the main window here, with the box still open
   EXPECT_EQ(answer.load(), ui::ANSWER_NO);
   EXPECT_EQ(later.load(), ui::ANSWER_OK);  // a stopped desktop answers at once
-  std::this_thread::sleep_for(100ms);
+  // The loader goes on writing the models after the widgets have gone.
+  const ui::ListView& list = app->main_window().list(gbk("超级列表框2"));
+  const int rows_at_close = list.row_count();
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (list.row_count() <= rows_at_close + 100 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  EXPECT_GT(list.row_count(), rows_at_close + 100);
   keep_writing = false;
   EXPECT_TRUE(app->wait_for_workers(10000));
   EXPECT_TRUE(app->exit_routine_ran());
@@ -390,11 +398,57 @@ TEST_F(MainWindowGui, PopupMenuAndClipboardServeAWorker) {
       return got && data.GetText() == utf8("复制的链接");
     }));
     // The menu opens at the mouse; the keyboard walks to its second item, "打开资源".
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(wait_for_popup_menu());
     xdotool("key --delay 100 Down Down Return");
     EXPECT_TRUE(wait_until([&] { return chosen != -2; }));
   });
   EXPECT_EQ(chosen.load(), 1);
+}
+
+TEST_F(MainWindowGui, RebuiltMenuBarAnswersOnlyItsOwnItems) {
+  start_with_notice();
+  std::vector<std::string> answered;
+  const std::string catalog_menu = gbk("菜单"), board_menu = gbk("群共享菜单");
+  for (int item = 0; item < 3; ++item) {
+    window().on_menu_item(catalog_menu, item,
+                          [&, item] { answered.push_back("catalog " + std::to_string(item)); });
+    window().on_menu_item(board_menu, item,
+                          [&, item] { answered.push_back("board " + std::to_string(item)); });
+  }
+  auto item_ids = [this] {  // UI side
+    std::vector<int> ids;
+    wxMenuBar* bar = backend.main_frame()->GetMenuBar();
+    for (size_t i = 0; bar && i < bar->GetMenuCount(); ++i) {
+      for (wxMenuItem* item : bar->GetMenu(i)->GetMenuItems())
+        ids.push_back(item->GetId());
+    }
+    return ids;
+  };
+  auto choose = [this](int id) {
+    on_ui([this, id] {
+      wxCommandEvent event(wxEVT_MENU, id);
+      backend.main_frame()->GetEventHandler()->ProcessEvent(event);
+    });
+  };
+  run([&] {
+    app->controls().catalog_menu.set_visible(true);
+    ASSERT_TRUE(wait_until([&] { return !item_ids().empty(); }));
+    const std::vector<int> old_ids = on_ui(item_ids);
+    app->controls().catalog_menu.set_visible(false);
+    app->controls().board_menu.set_visible(true);
+    ASSERT_TRUE(wait_until([&] { return !item_ids().empty() && item_ids() != old_ids; }));
+    const std::vector<int> new_ids = on_ui(item_ids);
+    for (int id : old_ids) {
+      if (std::find(new_ids.begin(), new_ids.end(), id) == new_ids.end()) choose(id);
+    }
+    for (int id : new_ids)
+      choose(id);
+  });
+  const int items = static_cast<int>(app->controls().board_menu.layout().items.size());
+  std::vector<std::string> expected;
+  for (int item = 0; item < items; ++item)
+    expected.push_back("board " + std::to_string(item));
+  EXPECT_EQ(answered, expected);
 }
 
 }  // namespace

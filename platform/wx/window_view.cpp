@@ -19,6 +19,7 @@
 #include "platform/wx/compact.h"
 #include "platform/wx/display_text.h"
 #include "platform/wx/fonts.h"
+#include "platform/wx/label_wrap.h"
 #include "platform/wx/list_view.h"
 #include "platform/wx/picture_view.h"
 
@@ -39,49 +40,6 @@ wxPoint point(const ui::Rect& rect) {
 }
 wxSize size(const ui::Rect& rect) {
   return {rect.width, rect.height};
-}
-
-// Breaks a label's text into lines no wider than `width`, as a Windows label does: between
-// words and between any two Chinese characters, with spaces at a break dropped.
-wxString wrap_to_width(const wxWindow* window, const wxString& text, int width) {
-  wxString wrapped;
-  wxString line;
-  wxString spaces;
-  auto fits = [&](const wxString& candidate) {
-    return window->GetTextExtent(candidate).x <= width;
-  };
-  auto add = [&](const wxString& token) {
-    if (line.empty()) {
-      line = token;
-    } else if (fits(line + spaces + token)) {
-      line += spaces + token;
-    } else {
-      wrapped += line + "\n";
-      line = token;
-    }
-    spaces.clear();
-  };
-  wxString word;
-  for (wxUniChar c : text) {
-    const bool cjk = c.GetValue() >= 0x2E80;
-    if (c == '\n' || c == ' ' || cjk) {
-      if (!word.empty()) add(word);
-      word.clear();
-    }
-    if (c == '\n') {
-      wrapped += line + "\n";
-      line.clear();
-      spaces.clear();
-    } else if (c == ' ') {
-      spaces += c;
-    } else if (cjk) {
-      add(wxString(c));
-    } else {
-      word += c;
-    }
-  }
-  if (!word.empty()) add(word);
-  return wrapped + line;
 }
 
 template <typename T>
@@ -171,8 +129,15 @@ void WindowView::build() {
   for (Entry& entry : entries_) {
     if (entry.control->kind() != ControlKind::TabControl) build_control(entry);
   }
-  for (Entry& entry : entries_)
-    bind_input(entry);
+  for (Entry& entry : entries_) {
+    if (auto bind = steps_of(entry.control->kind()).bind; bind && entry.widget)
+      (this->*bind)(entry);
+  }
+  top_->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+    auto item = menu_items_.find(event.GetId());
+    if (item == menu_items_.end()) return event.Skip();  // a popup menu's own item
+    if (!detached_) model_->choose_menu_item(item->second.menu, item->second.index);
+  });
 
   if (tabs_) {
     // The page area's place inside the tab control is known only once GTK has laid it out,
@@ -195,120 +160,151 @@ wxWindow* WindowView::container_of(const Entry& entry) const {
   return client_;
 }
 
-void WindowView::build_control(Entry& entry) {
-  ui::Control& control = *entry.control;
-  const ui::ControlLayout& layout = control.layout();
-  wxWindow* parent = container_of(entry);
-  const wxPoint at = point(entry.placement.rect);
-  const wxSize extent = size(entry.placement.rect);
-  const wxString text = to_wx(control.text());
+const WindowView::KindSteps& WindowView::steps_of(ControlKind kind) {
+  using V = WindowView;
+  static const std::map<ControlKind, KindSteps> table = {
+      {ControlKind::TabControl, {&V::make_tabs, &V::bind_tabs, &V::sync_tabs}},
+      {ControlKind::GroupBox, {&V::make_group_box, nullptr, &V::sync_text_label}},
+      {ControlKind::HyperLink, {&V::make_link, &V::bind_link, &V::sync_link}},
+      {ControlKind::StatusBar, {&V::make_status_bar, nullptr, &V::sync_status_bar}},
+      {ControlKind::Timer, {&V::make_timer, nullptr, &V::sync_timer}},
+      {ControlKind::EditBox, {&V::make_edit, &V::bind_edit, &V::sync_edit}},
+      {ControlKind::Button, {&V::make_button, &V::bind_button, &V::sync_button}},
+      {ControlKind::ListView, {&V::make_list, &V::bind_list, &V::sync_list}},
+      {ControlKind::Label, {&V::make_label, nullptr, &V::sync_label}},
+      {ControlKind::RadioButton, {&V::make_radio, &V::bind_radio, &V::sync_radio}},
+      {ControlKind::WebBrowser, {&V::make_web, nullptr, &V::sync_web}},
+      {ControlKind::PictureBox, {&V::make_picture, nullptr, &V::sync_picture}},
+      {ControlKind::Menu, {nullptr, nullptr, &V::sync_menus}},
+  };
+  return table.at(kind);
+}
 
-  switch (layout.kind) {
-    case ControlKind::TabControl: {
-      tabs_ = new Compact<wxNotebook>(COMPACT_TABS, parent, wxID_ANY, at, extent);
-      tabs_name_ = layout.name;
-      for (const std::string& item : layout.items)
-        tabs_->AddPage(new wxPanel(tabs_, wxID_ANY), to_wx(item));
-      entry.widget = tabs_;
-      break;
-    }
-    case ControlKind::GroupBox:
-      entry.widget = new wxStaticBox(parent, wxID_ANY, text, at, extent);
-      break;
-    case ControlKind::HyperLink: {
-      // wx refuses a link with neither label nor URL; the model fills both in at once anyway.
-      auto* link = new wxGenericHyperlinkCtrl(parent, wxID_ANY, text.empty() ? " " : text, " ", at,
-                                              extent, wxHL_ALIGN_LEFT | wxNO_BORDER);
-      link->SetToolTip(wxString());
-      entry.widget = link;
-      break;
-    }
-    case ControlKind::StatusBar: {
-      const int parts = static_cast<int>(layout.columns.size());
-      std::vector<int> widths;
-      for (const ui::Column& part : layout.columns)
-        widths.push_back(part.width);
-      wxStatusBar* bar;
-      if (auto* frame = as<wxFrame>(top_)) {
-        bar = new wxStatusBar(frame, wxID_ANY, 0);
-        frame->SetStatusBar(bar);
-      } else {
-        // A dialog has no status-bar slot: the bar is docked to the client area's bottom.
-        bar = new wxStatusBar(client_, wxID_ANY, 0);
-        const auto dock = [bar, client = client_] {
-          const wxSize area = client->GetClientSize();
-          bar->SetSize(0, area.y - STATUS_BAR_HEIGHT, area.x, STATUS_BAR_HEIGHT);
-        };
-        client_->Bind(wxEVT_SIZE, [dock](wxSizeEvent& event) {
-          event.Skip();
-          dock();
-        });
-        dock();
-      }
-      bar->SetFieldsCount(parts, parts ? widths.data() : nullptr);
-      entry.widget = bar;
-      break;
-    }
-    case ControlKind::Timer: {
-      entry.timer = std::make_unique<wxTimer>(top_, wxWindow::NewControlId());
-      const std::string name = layout.name;
-      top_->Bind(
-          wxEVT_TIMER,
-          [this, name](wxTimerEvent&) {
-            // A tick already queued when a worker stopped the timer is dropped, as a stopped
-            // timer's pending ticks are on Windows: it would overwrite the loader's final text.
-            if (!detached_ && model_->control(name).timer_period() > 0)
-              model_->raise(name, ui::Event::Tick);
-          },
-          entry.timer->GetId());
-      break;
-    }
-    case ControlKind::EditBox: {
-      if (layout.place.height >= MULTILINE_EDIT_HEIGHT) {
-        entry.widget = new wxTextCtrl(parent, wxID_ANY, text, at, extent, wxTE_MULTILINE);
-      } else {
-        entry.widget = new Compact<wxTextCtrl>(COMPACT_ENTRY, parent, wxID_ANY, text, at, extent);
-      }
-      break;
-    }
-    case ControlKind::Button:
-      entry.widget = new Compact<wxButton>(COMPACT_BUTTON, parent, wxID_ANY, text, at, extent);
-      break;
-    case ControlKind::ListView:
-      entry.widget = new VirtualListView(parent, at, extent, model_->list(layout.name));
-      break;
-    case ControlKind::Label:
-      entry.widget = new wxStaticText(parent, wxID_ANY, wxString(), at, extent,
-                                      wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
-      break;
-    case ControlKind::RadioButton: {
-      // Radio buttons sharing a parent form one group, as on a Windows dialog.
-      bool first_in_parent = true;
-      for (const Entry& other : entries_) {
-        if (&other == &entry) break;
-        if (other.control->kind() == ControlKind::RadioButton && other.widget &&
-            other.widget->GetParent() == parent) {
-          first_in_parent = false;
-        }
-      }
-      entry.widget = new Compact<wxRadioButton>(COMPACT_RADIO, parent, wxID_ANY, text, at, extent,
-                                                first_in_parent ? wxRB_GROUP : 0);
-      break;
-    }
-    case ControlKind::WebBrowser:
-      if (options_.web_views && wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) {
-        const wxString url = text.empty() ? wxString("about:blank") : text;
-        entry.widget = wxWebView::New(parent, wxID_ANY, url, at, extent);
-      }
-      break;
-    case ControlKind::PictureBox:
-      entry.widget = new PictureView(parent, at, extent, model_->picture_box(layout.name));
-      break;
-    case ControlKind::Menu:
-      break;
-  }
+void WindowView::build_control(Entry& entry) {
+  const ui::ControlLayout& layout = entry.control->layout();
+  if (auto make = steps_of(layout.kind).make)
+    (this->*make)(entry, container_of(entry), point(entry.placement.rect),
+                  size(entry.placement.rect));
   if (entry.widget && (layout.font.height > 0 || layout.font.bold || !layout.font.face.empty()))
     entry.widget->SetFont(make_font(layout.font));
+}
+
+void WindowView::make_tabs(Entry& entry, wxWindow* parent, const wxPoint& at,
+                           const wxSize& extent) {
+  tabs_ = new Compact<wxNotebook>(COMPACT_TABS, parent, wxID_ANY, at, extent);
+  for (const std::string& item : entry.control->layout().items)
+    tabs_->AddPage(new wxPanel(tabs_, wxID_ANY), to_wx(item));
+  entry.widget = tabs_;
+}
+
+void WindowView::make_group_box(Entry& entry, wxWindow* parent, const wxPoint& at,
+                                const wxSize& extent) {
+  entry.widget = new wxStaticBox(parent, wxID_ANY, to_wx(entry.control->text()), at, extent);
+}
+
+void WindowView::make_link(Entry& entry, wxWindow* parent, const wxPoint& at,
+                           const wxSize& extent) {
+  // wx refuses a link with neither label nor URL; the model fills both in at once anyway.
+  const wxString text = to_wx(entry.control->text());
+  auto* link = new wxGenericHyperlinkCtrl(parent, wxID_ANY, text.empty() ? " " : text, " ", at,
+                                          extent, wxHL_ALIGN_LEFT | wxNO_BORDER);
+  link->SetToolTip(wxString());
+  entry.widget = link;
+}
+
+void WindowView::make_status_bar(Entry& entry, wxWindow*, const wxPoint&, const wxSize&) {
+  const std::vector<ui::Column>& columns = entry.control->layout().columns;
+  const int parts = static_cast<int>(columns.size());
+  std::vector<int> widths;
+  for (const ui::Column& part : columns)
+    widths.push_back(part.width);
+  wxStatusBar* bar;
+  if (auto* frame = as<wxFrame>(top_)) {
+    bar = new wxStatusBar(frame, wxID_ANY, 0);
+    frame->SetStatusBar(bar);
+  } else {
+    // A dialog has no status-bar slot: the bar is docked to the client area's bottom.
+    bar = new wxStatusBar(client_, wxID_ANY, 0);
+    const auto dock = [bar, client = client_] {
+      const wxSize area = client->GetClientSize();
+      bar->SetSize(0, area.y - STATUS_BAR_HEIGHT, area.x, STATUS_BAR_HEIGHT);
+    };
+    client_->Bind(wxEVT_SIZE, [dock](wxSizeEvent& event) {
+      event.Skip();
+      dock();
+    });
+    dock();
+  }
+  bar->SetFieldsCount(parts, parts ? widths.data() : nullptr);
+  entry.widget = bar;
+}
+
+void WindowView::make_timer(Entry& entry, wxWindow*, const wxPoint&, const wxSize&) {
+  entry.timer = std::make_unique<wxTimer>(top_, wxWindow::NewControlId());
+  top_->Bind(
+      wxEVT_TIMER,
+      [this, control = entry.control](wxTimerEvent&) {
+        // A tick already queued when a worker stopped the timer is dropped, as a stopped
+        // timer's pending ticks are on Windows: it would overwrite the loader's final text.
+        if (!detached_ && control->timer_period() > 0)
+          model_->raise(control->name(), ui::Event::Tick);
+      },
+      entry.timer->GetId());
+}
+
+void WindowView::make_edit(Entry& entry, wxWindow* parent, const wxPoint& at,
+                           const wxSize& extent) {
+  const wxString text = to_wx(entry.control->text());
+  if (entry.control->layout().place.height >= MULTILINE_EDIT_HEIGHT) {
+    entry.widget = new wxTextCtrl(parent, wxID_ANY, text, at, extent, wxTE_MULTILINE);
+  } else {
+    entry.widget = new Compact<wxTextCtrl>(COMPACT_ENTRY, parent, wxID_ANY, text, at, extent);
+  }
+}
+
+void WindowView::make_button(Entry& entry, wxWindow* parent, const wxPoint& at,
+                             const wxSize& extent) {
+  entry.widget = new Compact<wxButton>(COMPACT_BUTTON, parent, wxID_ANY,
+                                       to_wx(entry.control->text()), at, extent);
+}
+
+void WindowView::make_list(Entry& entry, wxWindow* parent, const wxPoint& at,
+                           const wxSize& extent) {
+  entry.widget = new VirtualListView(parent, at, extent, model_->list(entry.control->name()));
+}
+
+void WindowView::make_label(Entry& entry, wxWindow* parent, const wxPoint& at,
+                            const wxSize& extent) {
+  entry.widget = new wxStaticText(parent, wxID_ANY, wxString(), at, extent,
+                                  wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+}
+
+void WindowView::make_radio(Entry& entry, wxWindow* parent, const wxPoint& at,
+                            const wxSize& extent) {
+  // Radio buttons sharing a parent form one group, as on a Windows dialog.
+  bool first_in_parent = true;
+  for (const Entry& other : entries_) {
+    if (&other == &entry) break;
+    if (other.control->kind() == ControlKind::RadioButton && other.widget &&
+        other.widget->GetParent() == parent) {
+      first_in_parent = false;
+    }
+  }
+  entry.widget =
+      new Compact<wxRadioButton>(COMPACT_RADIO, parent, wxID_ANY, to_wx(entry.control->text()), at,
+                                 extent, first_in_parent ? wxRB_GROUP : 0);
+}
+
+void WindowView::make_web(Entry& entry, wxWindow* parent, const wxPoint& at, const wxSize& extent) {
+  if (!options_.web_views || !wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) return;
+  const wxString text = to_wx(entry.control->text());
+  entry.widget =
+      wxWebView::New(parent, wxID_ANY, text.empty() ? wxString("about:blank") : text, at, extent);
+}
+
+void WindowView::make_picture(Entry& entry, wxWindow* parent, const wxPoint& at,
+                              const wxSize& extent) {
+  entry.widget = new PictureView(parent, at, extent, model_->picture_box(entry.control->name()));
 }
 
 void WindowView::place_on_pages() {
@@ -328,62 +324,57 @@ void WindowView::place_on_pages() {
   }
 }
 
-void WindowView::bind_input(Entry& entry) {
-  if (!entry.widget) return;
-  const std::string name = entry.control->name();
-  switch (entry.control->kind()) {
-    case ControlKind::TabControl:
-      tabs_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this, name](wxBookCtrlEvent& event) {
-        if (event.GetEventObject() != tabs_) return event.Skip();
-        if (detached_) return;
-        model_->control(name).set_current_page(event.GetSelection());
-        model_->raise(name, ui::Event::Click);
-      });
-      break;
-    case ControlKind::Button:
-      entry.widget->Bind(wxEVT_BUTTON, [this, name](wxCommandEvent&) {
-        if (!detached_) model_->raise(name, ui::Event::Click);
-      });
-      break;
-    case ControlKind::HyperLink:
-      // Not skipped: the app's handler decides what a click opens, never the widget itself.
-      entry.widget->Bind(wxEVT_HYPERLINK, [this, name](wxHyperlinkEvent&) {
-        if (!detached_) model_->raise(name, ui::Event::Click);
-      });
-      break;
-    case ControlKind::EditBox:
-      entry.widget->Bind(wxEVT_TEXT, [this, &entry](wxCommandEvent& event) {
-        if (detached_) return;
-        entry.typed = from_wx(event.GetString());
-        entry.control->set_text(entry.typed);
-      });
-      break;
-    case ControlKind::RadioButton:
-      entry.widget->Bind(wxEVT_RADIOBUTTON, [this, &entry](wxCommandEvent&) {
-        if (!detached_) on_radio(entry);
-      });
-      break;
-    case ControlKind::ListView: {
-      auto& list = model_->list(name);
-      entry.widget->Bind(wxEVT_LIST_ITEM_SELECTED, [this, &list](wxListEvent& event) {
-        if (!detached_) list.set_selected_row(static_cast<int>(event.GetIndex()));
-      });
-      entry.widget->Bind(wxEVT_LIST_ITEM_DESELECTED, [this, &list](wxListEvent& event) {
-        if (!detached_ && list.selected_row() == event.GetIndex()) list.set_selected_row(-1);
-      });
-      entry.widget->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK,
-                         [this, &list, &entry, name](wxListEvent& event) {
-                           const long row = event.GetIndex();
-                           if (detached_ || row < 0) return;
-                           list.set_selected_row(static_cast<int>(row));
-                           as<VirtualListView>(entry.widget)->sync_from_model();
-                           model_->raise(name, ui::Event::ItemRightClick);
-                         });
-      break;
-    }
-    default:
-      break;
-  }
+void WindowView::bind_tabs(Entry& entry) {
+  tabs_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this, &entry](wxBookCtrlEvent& event) {
+    if (event.GetEventObject() != tabs_) return event.Skip();
+    if (detached_) return;
+    entry.control->set_current_page(event.GetSelection());
+    model_->raise(entry.control->name(), ui::Event::Click);
+  });
+}
+
+void WindowView::bind_button(Entry& entry) {
+  entry.widget->Bind(wxEVT_BUTTON, [this, &entry](wxCommandEvent&) {
+    if (!detached_) model_->raise(entry.control->name(), ui::Event::Click);
+  });
+}
+
+void WindowView::bind_link(Entry& entry) {
+  // Not skipped: the app's handler decides what a click opens, never the widget itself.
+  entry.widget->Bind(wxEVT_HYPERLINK, [this, &entry](wxHyperlinkEvent&) {
+    if (!detached_) model_->raise(entry.control->name(), ui::Event::Click);
+  });
+}
+
+void WindowView::bind_edit(Entry& entry) {
+  entry.widget->Bind(wxEVT_TEXT, [this, &entry](wxCommandEvent& event) {
+    if (detached_) return;
+    entry.typed = from_wx(event.GetString());
+    entry.control->set_text(entry.typed);
+  });
+}
+
+void WindowView::bind_radio(Entry& entry) {
+  entry.widget->Bind(wxEVT_RADIOBUTTON, [this, &entry](wxCommandEvent&) {
+    if (!detached_) on_radio(entry);
+  });
+}
+
+void WindowView::bind_list(Entry& entry) {
+  auto& list = model_->list(entry.control->name());
+  entry.widget->Bind(wxEVT_LIST_ITEM_SELECTED, [this, &list](wxListEvent& event) {
+    if (!detached_) list.set_selected_row(static_cast<int>(event.GetIndex()));
+  });
+  entry.widget->Bind(wxEVT_LIST_ITEM_DESELECTED, [this, &list](wxListEvent& event) {
+    if (!detached_ && list.selected_row() == event.GetIndex()) list.set_selected_row(-1);
+  });
+  entry.widget->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [this, &list, &entry](wxListEvent& event) {
+    const long row = event.GetIndex();
+    if (detached_ || row < 0) return;
+    list.set_selected_row(static_cast<int>(row));
+    as<VirtualListView>(entry.widget)->sync_from_model();
+    model_->raise(entry.control->name(), ui::Event::ItemRightClick);
+  });
 }
 
 void WindowView::on_radio(Entry& entry) {
@@ -412,111 +403,108 @@ void WindowView::sync(int index) {
 }
 
 void WindowView::sync_control(Entry& entry) {
-  ui::Control& control = *entry.control;
-  wxWindow* widget = entry.widget;
-  switch (control.kind()) {
-    case ControlKind::Timer: {
-      const int period = control.timer_period();
-      if (period <= 0) {
-        entry.timer->Stop();
-      } else if (!entry.timer->IsRunning() || entry.timer->GetInterval() != period) {
-        entry.timer->Start(period);
-      }
-      return;
-    }
-    case ControlKind::Menu:
-      sync_menus();
-      return;
-    default:
-      break;
-  }
-  if (!widget) return;
-  if (widget->IsEnabled() == control.disabled()) widget->Enable(!control.disabled());
+  const ui::Control& control = *entry.control;
+  // Widget-less kinds (a timer, the menus) sync themselves; a web view that failed has nothing.
+  if (entry.widget && entry.widget->IsEnabled() == control.disabled())
+    entry.widget->Enable(!control.disabled());
+  if (!entry.widget && control.kind() != ControlKind::Timer && control.kind() != ControlKind::Menu)
+    return;
+  if (auto sync = steps_of(control.kind()).sync) (this->*sync)(entry);
+}
 
-  switch (control.kind()) {
-    case ControlKind::TabControl: {
-      const int page = control.current_page();
-      if (page >= 0 && page < static_cast<int>(tabs_->GetPageCount()) &&
-          tabs_->GetSelection() != page) {
-        tabs_->ChangeSelection(page);
-      }
-      break;
-    }
-    case ControlKind::GroupBox:
-      widget->SetLabel(to_wx(control.text()));
-      break;
-    case ControlKind::HyperLink: {
-      auto* link = as<wxGenericHyperlinkCtrl>(widget);
-      const wxString text = to_wx(control.text());
-      if (link->GetLabel() != text) link->SetLabel(text);
-      const wxString target = to_wx(control.link_target());
-      if (link->GetURL() != target) link->SetURL(target);
-      break;
-    }
-    case ControlKind::StatusBar: {
-      auto& model = model_->status_bar(control.name());
-      auto* bar = as<wxStatusBar>(widget);
-      for (int part = 0; part < model.part_count(); ++part) {
-        const wxString text = to_wx(model.part_text(part));
-        if (bar->GetStatusText(part) != text) bar->SetStatusText(text, part);
-      }
-      break;
-    }
-    case ControlKind::EditBox: {
-      const std::string text = control.text();
-      if (text == entry.typed) break;  // the user's own typing: leave the caret alone
-      entry.typed.clear();
-      auto* edit = as<wxTextCtrl>(widget);
-      const wxString shown = to_wx(text);
-      if (edit->GetValue() != shown) edit->ChangeValue(shown);
-      break;
-    }
-    case ControlKind::Button: {
-      auto* button = as<wxButton>(widget);
-      const wxString text = to_wx(control.text());
-      if (button->GetLabelText() != text) button->SetLabelText(text);
-      break;
-    }
-    case ControlKind::ListView:
-      as<VirtualListView>(widget)->sync_from_model();
-      break;
-    case ControlKind::Label: {
-      auto* label = as<wxStaticText>(widget);
-      const wxString text = to_wx(control.text());
-      const ui::Rect& place = control.layout().place;
-      const wxString shown =
-          place.height >= WRAPPING_LABEL_HEIGHT ? wrap_to_width(label, text, place.width) : text;
-      if (label->GetLabelText() != shown) label->SetLabelText(shown);
-      const wxColour colour = to_wx_colour(control.text_colour());
-      if (label->GetForegroundColour() != colour) {
-        label->SetForegroundColour(colour);
-        label->Refresh();
-      }
-      break;
-    }
-    case ControlKind::RadioButton: {
-      auto* radio = as<wxRadioButton>(widget);
-      const wxString text = to_wx(control.text());
-      if (radio->GetLabelText() != text) radio->SetLabelText(text);
-      // A radio button is unchecked by checking another of its group.
-      if (control.checked() && !radio->GetValue()) radio->SetValue(true);
-      break;
-    }
-    case ControlKind::WebBrowser: {
-      auto* web = as<wxWebView>(widget);
-      const wxString url = to_wx(control.text());
-      if (web && !url.empty() && web->GetCurrentURL() != url) web->LoadURL(url);
-      break;
-    }
-    case ControlKind::PictureBox:
-      as<PictureView>(widget)->sync_from_model();
-      break;
-    default:
-      break;
+void WindowView::sync_timer(Entry& entry) {
+  const int period = entry.control->timer_period();
+  if (period <= 0) {
+    entry.timer->Stop();
+  } else if (!entry.timer->IsRunning() || entry.timer->GetInterval() != period) {
+    entry.timer->Start(period);
   }
 }
 
-void WindowView::sync_menus() {
+void WindowView::sync_tabs(Entry& entry) {
+  const int page = entry.control->current_page();
+  if (page >= 0 && page < static_cast<int>(tabs_->GetPageCount()) &&
+      tabs_->GetSelection() != page) {
+    tabs_->ChangeSelection(page);
+  }
+}
+
+void WindowView::sync_text_label(Entry& entry) {
+  entry.widget->SetLabel(to_wx(entry.control->text()));
+}
+
+void WindowView::sync_link(Entry& entry) {
+  auto* link = as<wxGenericHyperlinkCtrl>(entry.widget);
+  const wxString text = to_wx(entry.control->text());
+  if (link->GetLabel() != text) link->SetLabel(text);
+  const wxString target = to_wx(entry.control->link_target());
+  if (link->GetURL() != target) link->SetURL(target);
+}
+
+void WindowView::sync_status_bar(Entry& entry) {
+  auto& model = model_->status_bar(entry.control->name());
+  auto* bar = as<wxStatusBar>(entry.widget);
+  for (int part = 0; part < model.part_count(); ++part) {
+    const wxString text = to_wx(model.part_text(part));
+    if (bar->GetStatusText(part) != text) bar->SetStatusText(text, part);
+  }
+}
+
+void WindowView::sync_edit(Entry& entry) {
+  const std::string text = entry.control->text();
+  if (text == entry.typed) return;  // the user's own typing: leave the caret alone
+  entry.typed.clear();
+  auto* edit = as<wxTextCtrl>(entry.widget);
+  const wxString shown = to_wx(text);
+  if (edit->GetValue() != shown) edit->ChangeValue(shown);
+}
+
+void WindowView::sync_button(Entry& entry) {
+  auto* button = as<wxButton>(entry.widget);
+  const wxString text = to_wx(entry.control->text());
+  if (button->GetLabelText() != text) button->SetLabelText(text);
+}
+
+void WindowView::sync_list(Entry& entry) {
+  as<VirtualListView>(entry.widget)->sync_from_model();
+}
+
+void WindowView::sync_label(Entry& entry) {
+  auto* label = as<wxStaticText>(entry.widget);
+  const wxString text = to_wx(entry.control->text());
+  const ui::Rect& place = entry.control->layout().place;
+  const wxString shown =
+      place.height >= WRAPPING_LABEL_HEIGHT
+          ? wrap_to_width(text, place.width,
+                          [label](const wxString& piece) { return label->GetTextExtent(piece).x; })
+          : text;
+  if (label->GetLabelText() != shown) label->SetLabelText(shown);
+  const wxColour colour = to_wx_colour(entry.control->text_colour());
+  if (label->GetForegroundColour() != colour) {
+    label->SetForegroundColour(colour);
+    label->Refresh();
+  }
+}
+
+void WindowView::sync_radio(Entry& entry) {
+  auto* radio = as<wxRadioButton>(entry.widget);
+  const wxString text = to_wx(entry.control->text());
+  if (radio->GetLabelText() != text) radio->SetLabelText(text);
+  // A radio button is unchecked by checking another of its group.
+  if (entry.control->checked() && !radio->GetValue()) radio->SetValue(true);
+}
+
+void WindowView::sync_web(Entry& entry) {
+  auto* web = as<wxWebView>(entry.widget);
+  const wxString url = to_wx(entry.control->text());
+  if (web && !url.empty() && web->GetCurrentURL() != url) web->LoadURL(url);
+}
+
+void WindowView::sync_picture(Entry& entry) {
+  as<PictureView>(entry.widget)->sync_from_model();
+}
+
+void WindowView::sync_menus(Entry&) {
   auto* frame = as<wxFrame>(top_);
   if (!frame) return;  // only frames have a menu bar; the menus still pop up
   std::vector<const ui::Control*> shown;
@@ -529,28 +517,22 @@ void WindowView::sync_menus() {
   }
   if (names == shown_menus_) return;
   shown_menus_ = names;
+  // The one menu handler (bound in build) answers only the items of the bar shown now: ids
+  // of a replaced bar may come back for other items and must not reach their old handlers.
+  menu_items_.clear();
   wxMenuBar* old = frame->GetMenuBar();
-  if (shown.empty()) {
-    frame->SetMenuBar(nullptr);
-    delete old;
-    return;
-  }
-  auto* bar = new wxMenuBar;
-  for (const ui::Control* menu : shown) {
-    auto* items = new wxMenu;
-    const std::vector<std::string>& texts = menu->layout().items;
-    for (size_t i = 0; i < texts.size(); ++i) {
-      wxMenuItem* item = items->Append(wxID_ANY, to_wx(texts[i]));
-      const std::string name = menu->name();
-      const int index = static_cast<int>(i);
-      frame->Bind(
-          wxEVT_MENU,
-          [this, name, index](wxCommandEvent&) {
-            if (!detached_) model_->choose_menu_item(name, index);
-          },
-          item->GetId());
+  wxMenuBar* bar = nullptr;
+  if (!shown.empty()) {
+    bar = new wxMenuBar;
+    for (const ui::Control* menu : shown) {
+      auto* items = new wxMenu;
+      const std::vector<std::string>& texts = menu->layout().items;
+      for (size_t i = 0; i < texts.size(); ++i) {
+        wxMenuItem* item = items->Append(wxID_ANY, to_wx(texts[i]));
+        menu_items_[item->GetId()] = {menu->name(), static_cast<int>(i)};
+      }
+      bar->Append(items, to_wx(menu->name()));
     }
-    bar->Append(items, to_wx(menu->name()));
   }
   frame->SetMenuBar(bar);
   delete old;

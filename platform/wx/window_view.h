@@ -3,6 +3,7 @@
 // they change, and writing user input into the models before raising the model's events.
 // Lives on the UI thread; any thread may write the models.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +55,19 @@ class WindowView {
     std::unique_ptr<wxTimer> timer;
     std::string typed;  // the GBK text the user's last keystroke wrote to the model
   };
+  // How one kind of control is made, how its input reaches the model, and how it is redrawn;
+  // a step a kind does not have is null.
+  struct KindSteps {
+    void (WindowView::*make)(Entry&, wxWindow* parent, const wxPoint&, const wxSize&);
+    void (WindowView::*bind)(Entry&);
+    void (WindowView::*sync)(Entry&);
+  };
+  static const KindSteps& steps_of(ui::ControlKind kind);
+  // Who answers a menu bar item, by its wx id.
+  struct MenuItem {
+    std::string menu;
+    int index;
+  };
 
   void build();
   void build_control(Entry& entry);
@@ -61,19 +75,51 @@ class WindowView {
   void place_on_pages();
   void sync(int index);
   void sync_control(Entry& entry);
-  void sync_menus();
-  void bind_input(Entry& entry);
+
+  void make_tabs(Entry&, wxWindow*, const wxPoint&, const wxSize&);
+  void make_group_box(Entry&, wxWindow*, const wxPoint&, const wxSize&);
+  void make_link(Entry&, wxWindow*, const wxPoint&, const wxSize&);
+  void make_status_bar(Entry&, wxWindow*, const wxPoint&, const wxSize&);
+  void make_timer(Entry&, wxWindow*, const wxPoint&, const wxSize&);
+  void make_edit(Entry&, wxWindow*, const wxPoint&, const wxSize&);
+  void make_button(Entry&, wxWindow*, const wxPoint&, const wxSize&);
+  void make_list(Entry&, wxWindow*, const wxPoint&, const wxSize&);
+  void make_label(Entry&, wxWindow*, const wxPoint&, const wxSize&);
+  void make_radio(Entry&, wxWindow*, const wxPoint&, const wxSize&);
+  void make_web(Entry&, wxWindow*, const wxPoint&, const wxSize&);
+  void make_picture(Entry&, wxWindow*, const wxPoint&, const wxSize&);
+
+  void bind_tabs(Entry&);
+  void bind_button(Entry&);
+  void bind_link(Entry&);
+  void bind_edit(Entry&);
+  void bind_radio(Entry&);
+  void bind_list(Entry&);
   void on_radio(Entry& entry);
+
+  void sync_tabs(Entry&);
+  void sync_text_label(Entry&);  // group box
+  void sync_link(Entry&);
+  void sync_status_bar(Entry&);
+  void sync_timer(Entry&);
+  void sync_edit(Entry&);
+  void sync_button(Entry&);
+  void sync_list(Entry&);
+  void sync_label(Entry&);
+  void sync_radio(Entry&);
+  void sync_web(Entry&);
+  void sync_picture(Entry&);
+  void sync_menus(Entry&);
 
   std::shared_ptr<ui::Window> model_;
   wxTopLevelWindow* top_;
   ViewOptions options_;
   wxPanel* client_ = nullptr;
   wxNotebook* tabs_ = nullptr;
-  std::string tabs_name_;
   wxPoint page_origin_{-1, -1};  // where the page area starts inside the tab control
   std::vector<Entry> entries_;
   std::vector<std::string> shown_menus_;  // the menus on the menu bar, by name
+  std::map<int, MenuItem> menu_items_;    // of the menu bar shown now only
   std::shared_ptr<ChangeRelay> relay_;
   bool detached_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // expires with this view

@@ -10,6 +10,7 @@
 #include "net/init.h"
 #include "platform/wx/display_text.h"
 #include "platform/wx/testing/xvfb.h"
+#include "platform/wx/x11/x_client.h"
 #include "text/codepage.h"
 
 namespace vexlune::wx::testing {
@@ -92,6 +93,12 @@ void GuiTest::xdotool(const std::string& arguments) {
 void GuiTest::click_at(wxPoint screen, int button) {
   xdotool("mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y) + " click " +
           std::to_string(button));
+}
+
+bool GuiTest::wait_for_popup_menu() {
+  const char* display = std::getenv("DISPLAY");
+  x11::XClient x(display ? display : "");
+  return x.wait_for_popup_menu(std::chrono::seconds(20)) != 0;
 }
 
 wxPoint GuiTest::tab_header(int page) {

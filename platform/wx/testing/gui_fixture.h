@@ -47,6 +47,8 @@ class GuiTest : public ::testing::Test {
   // Script side: real input through the X server's test extension, as a user gives it.
   static void xdotool(const std::string& arguments);
   static void click_at(wxPoint screen, int button = 1);
+  // Script side: waits until a popup menu's window is on the screen, ready for the keyboard.
+  static bool wait_for_popup_menu();
   // Script side: screen points of a tab's header, a widget's centre, a list row's first cell.
   wxPoint tab_header(int page);
   wxPoint centre_of(std::string_view utf8_name);

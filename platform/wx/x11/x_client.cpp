@@ -46,7 +46,27 @@ bool XClient::is_shown(Window window) {
   return XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
 }
 
-Window XClient::wait_for_window(const std::string& title, std::chrono::milliseconds limit) {
+bool XClient::is_popup_menu(Window window) {
+  const Atom type = XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False);
+  const Atom popup_menu = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
+  Atom actual;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  bool popup = false;
+  if (XGetWindowProperty(display_, window, type, 0, 16, False, XA_ATOM, &actual, &format, &count,
+                         &after, &data) == Success &&
+      data && format == 32) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count && !popup; ++i)
+      popup = atoms[i] == popup_menu;
+  }
+  if (data) XFree(data);
+  return popup;
+}
+
+template <typename Wanted>
+Window XClient::wait_for(Wanted wanted, std::chrono::milliseconds limit) {
   if (!display_) return 0;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (true) {  // looks at least once, also with no time to wait
@@ -55,7 +75,7 @@ Window XClient::wait_for_window(const std::string& title, std::chrono::milliseco
     Window found = 0;
     if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
       for (unsigned int i = 0; i < count && !found; ++i) {
-        if (title_of(children[i]) == title && is_shown(children[i])) found = children[i];
+        if (wanted(children[i])) found = children[i];
       }
     }
     if (children) XFree(children);
@@ -63,6 +83,14 @@ Window XClient::wait_for_window(const std::string& title, std::chrono::milliseco
     if (std::chrono::steady_clock::now() >= deadline) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+}
+
+Window XClient::wait_for_window(const std::string& title, std::chrono::milliseconds limit) {
+  return wait_for([&](Window w) { return title_of(w) == title && is_shown(w); }, limit);
+}
+
+Window XClient::wait_for_popup_menu(std::chrono::milliseconds limit) {
+  return wait_for([&](Window w) { return is_shown(w) && is_popup_menu(w); }, limit);
 }
 
 WindowPlace XClient::place(Window window) {

@@ -26,6 +26,8 @@ class XClient {
   bool connected() const { return display_ != nullptr; }
   // A mapped top-level window whose title (UTF-8) is `title`; 0 when none appears in time.
   Window wait_for_window(const std::string& title, std::chrono::milliseconds limit);
+  // A mapped popup menu (the toolkit marks its window as one); 0 when none appears in time.
+  Window wait_for_popup_menu(std::chrono::milliseconds limit);
   bool is_shown(Window window);
   WindowPlace place(Window window);
   // Asks the window to close (WM_DELETE_WINDOW), as a click on its close box would.
@@ -33,6 +35,10 @@ class XClient {
 
  private:
   std::string title_of(Window window);
+  bool is_popup_menu(Window window);
+  // The first top-level window that `wanted` accepts, looking until `limit` has passed.
+  template <typename Wanted>
+  Window wait_for(Wanted wanted, std::chrono::milliseconds limit);
 
   ::Display* display_ = nullptr;
 };
