@@ -1,0 +1,79 @@
+#pragma once
+// The share-link search of page "网盘搜索": the three workers that fetch and scrape result
+// pages, and the pass they all run. The click handlers that start them are in search/install.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "app/ui/window.h"
+
+namespace vexlune {
+
+class App;
+struct AppState;
+
+// The controls of the search page, resolved once.
+struct SearchPageControls {
+  explicit SearchPageControls(const ui::Window& window);
+
+  ui::Control& keyword_box;      // 编辑框3
+  ui::Control& search_button;    // 按钮1
+  ui::ListView& results;         // 超级列表框3: 序号, 文件名, 链接
+  ui::Control& next_button;      // 按钮5
+  ui::Control& previous_button;  // 按钮6
+  ui::Control& page_box;         // 编辑框5
+  ui::Control& status_label;     // 标签3
+  // The service radio buttons in the order of SHARE_HOSTS (text/share_hosts.h).
+  std::array<ui::Control*, 5> service_radios;
+};
+
+// What the page's handlers and workers share. A click that empties the list starts a new
+// generation; a worker of an older one still makes its requests and moves search_first, but
+// its rows, label and button writes are dropped, so overlapping searches never mix their rows.
+class SearchSession {
+ public:
+  SearchSession(const ui::Window& window, AppState& state) : controls(window), state_(state) {}
+
+  const SearchPageControls controls;
+
+  // UI thread: empties the list and makes every running worker stale; returns the new
+  // generation, for the worker about to start.
+  std::uint64_t begin();
+  // Runs `write` only while `generation` is the newest, atomically with respect to begin().
+  template <typename Write>
+  bool write_if_current(std::uint64_t generation, Write write) {
+    std::lock_guard lock(mutex_);
+    if (generation != generation_) return false;
+    write();
+    return true;
+  }
+  // AppState's site_filter, written by the search button and read anew by every pass: under
+  // the session's lock, since a worker may read it while a click writes it.
+  void set_site_filter(std::string filter);
+  std::string site_filter() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::uint64_t generation_ = 0;
+  AppState& state_;
+};
+
+// Label colours, 0x00BBGGRR.
+inline constexpr std::uint32_t NO_RESULT_COLOUR = 255;   // red
+inline constexpr std::uint32_t COUNT_COLOUR = 0xFF8080;  // light blue
+
+// The three workers: a new search (first 0 then 11), the next page (search_first + 10 per
+// pass) and the previous page (search_first − 10 per pass). `generation` comes from begin().
+void share_search_new(App& app, SearchSession& session, std::uint64_t generation);
+void share_search_next(App& app, SearchSession& session, std::uint64_t generation);
+void share_search_previous(App& app, SearchSession& session, std::uint64_t generation);
+
+// The URL of one pass: the engine's "/search?q=" + site filter + the keyword as percent-encoded
+// UTF-8 ("%20" for a space) + "&first=" + first.
+std::string search_request_url(std::string_view engine, std::string_view site_filter,
+                               std::string_view keyword, int first);
+
+}  // namespace vexlune
