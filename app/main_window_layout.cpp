@@ -34,7 +34,8 @@ void add_catalog_page(std::vector<ControlLayout>& controls, int page, const std:
                       .name = edit,
                       .place = {8, 32, 544, 24},
                       .page = page,
-                      .parent = "选择夹1"});
+                      .parent = "选择夹1",
+                      .enter_clicks = button});
   controls.push_back({.kind = ControlKind::Button,
                       .name = button,
                       .place = {568, 28, 104, 31},
@@ -99,8 +100,10 @@ ui::WindowLayout main_window_layout(const std::string& maker_url) {
                         .name = "标签2",
                         .place = {16, 32, 88, 24},
                         .text = "欲搜索的内容："});
-  on_page(PAGE_SEARCH,
-          {.kind = ControlKind::EditBox, .name = "编辑框3", .place = {104, 32, 176, 24}});
+  on_page(PAGE_SEARCH, {.kind = ControlKind::EditBox,
+                        .name = "编辑框3",
+                        .place = {104, 32, 176, 24},
+                        .enter_clicks = "按钮1"});
   on_page(PAGE_SEARCH, {.kind = ControlKind::RadioButton,
                         .name = "单选框1",
                         .place = {296, 32, 56, 24},

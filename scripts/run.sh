@@ -26,7 +26,10 @@ if [[ -n "${DISPLAY:-}" ]]; then
 fi
 
 # No display: a private X server. Xvfb picks a free display number and writes it to fd 3.
-export NO_AT_BRIDGE=1  # no accessibility bus on a bare server; looking for one stalls GTK
+# GTK's accessibility bridge needs a session bus to start the accessibility bus from.
+if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" && -z "${VEXLUNE_IN_SESSION:-}" ]]; then
+  VEXLUNE_IN_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
+fi
 number_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" 2>/dev/null &
 xvfb=$!

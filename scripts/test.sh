@@ -16,7 +16,8 @@ bash scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
-ctest --test-dir "$build" --output-on-failure -j2
+# One D-Bus session for the whole run: GTK's accessibility bridge finds its bus there.
+dbus-run-session -- ctest --test-dir "$build" --output-on-failure -j2
 
 # ThreadSanitizer: clang, every test that runs without a display (all the workers' tests).
 tsan=build/tsan

@@ -10,6 +10,7 @@ WindowLayout gbk_window_layout(WindowLayout layout) {
     control.name = utf8_to_gbk(control.name);
     control.text = utf8_to_gbk(control.text);
     control.parent = utf8_to_gbk(control.parent);
+    control.enter_clicks = utf8_to_gbk(control.enter_clicks);
     control.font.face = utf8_to_gbk(control.font.face);
     for (Column& column : control.columns)
       column.title = utf8_to_gbk(column.title);

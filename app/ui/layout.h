@@ -60,6 +60,7 @@ struct ControlLayout {
   bool checked = false;
   std::vector<Column> columns = {};     // list-view columns or status-bar parts
   std::vector<std::string> items = {};  // tab pages or menu items (GBK)
+  std::string enter_clicks = {};        // an edit box: the button that Enter in it clicks
 };
 
 // A top-level window's template.

@@ -11,6 +11,7 @@
 
 #include "app/main_window_layout.h"
 #include "catalog/install.h"
+#include "platform/wx/list_view.h"
 #include "platform/wx/picture_view.h"
 #include "platform/wx/testing/gui_fixture.h"
 #include "testing/loopback_server.h"
@@ -88,14 +89,14 @@ TEST_F(CatalogGui, RowsFromTheServerAndAnIntroductionWithItsPoster) {
   run([&] {
     click_at(tab_header(PAGE_BAIDU));  // the tab click starts the loader
     ASSERT_TRUE(wait_until([this] {
-      return dynamic_cast<wxListCtrl*>(widget("超级列表框1"))->GetItemCount() == MOVIES;
+      return dynamic_cast<VirtualListView*>(widget("超级列表框1"))->shown_rows() == MOVIES;
     }));
     EXPECT_TRUE(wait_until(
         [this] { return widget("标签8")->GetLabel().StartsWith(utf8("加载完成  共耗时：[ ")); }));
     on_ui([this] {
-      auto* list = dynamic_cast<wxListCtrl*>(widget("超级列表框1"));
-      EXPECT_EQ(list->GetItemText(2, 0), utf8("影片2"));
-      EXPECT_EQ(list->GetItemText(2, 2), utf8("动作"));
+      auto* list = dynamic_cast<VirtualListView*>(widget("超级列表框1"));
+      EXPECT_EQ(list->shown_cell(2, 0), utf8("影片2"));
+      EXPECT_EQ(list->shown_cell(2, 2), utf8("动作"));
     });
     click_at(row_of("超级列表框1", 2), 3);  // the popup menu "菜单" opens at the mouse
     ASSERT_TRUE(wait_for_popup_menu());

@@ -11,7 +11,7 @@
 
 #include <wx/msgdlg.h>
 
-#include <wx/generic/msgdlgg.h>  // needs the block above
+#include <gtk/gtk.h>
 
 #include "platform/wx/display_text.h"
 
@@ -96,7 +96,13 @@ void WxDesktop::stop() {
   done_.notify_all();
   if (wxIsMainThread()) {
     for (wxDialog* dialog : std::vector<wxDialog*>(dialogs_)) {
-      if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+      // A native message box runs the toolkit's own dialog loop, which only a response ends.
+      if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+        if (GtkWidget* native = box->GetHandle())
+          gtk_dialog_response(GTK_DIALOG(native), GTK_RESPONSE_DELETE_EVENT);
+      } else if (dialog->IsModal()) {
+        dialog->EndModal(wxID_CANCEL);
+      }
     }
   }
 }
@@ -133,7 +139,8 @@ int WxDesktop::message_box(std::string_view text, int flags, std::string_view ti
 
 int WxDesktop::show_message_box(std::string_view text, int flags, std::string_view title) {
   // Task-modal with no owner, as the boxes of the program are: every window waits for it.
-  wxGenericMessageDialog box(nullptr, to_wx(text), to_wx(title), dialog_style(flags));
+  // The native box: screen readers read its text and buttons.
+  wxMessageDialog box(nullptr, to_wx(text), to_wx(title), dialog_style(flags));
   const wxString yes = wxString::FromUTF8("是"), no = wxString::FromUTF8("否");
   const wxString ok = wxString::FromUTF8("确定"), cancel = wxString::FromUTF8("取消");
   switch (flags & ui::MB_TYPE_MASK) {
@@ -151,7 +158,17 @@ int WxDesktop::show_message_box(std::string_view text, int flags, std::string_vi
       break;
   }
   ShownDialog shown(dialogs_, &box);
-  switch (box.ShowModal()) {
+  // GTK names a message box for screen readers by its kind ("Question"); the title says more.
+  // The native box exists only once its loop runs, so the name is set from inside that loop.
+  auto showing = std::make_shared<bool>(true);
+  wxTheApp->CallAfter([&box, showing, name = std::string(to_wx(title).utf8_str())] {
+    if (!*showing) return;
+    if (GtkWidget* native = box.GetHandle())
+      atk_object_set_name(gtk_widget_get_accessible(native), name.c_str());
+  });
+  const int button = box.ShowModal();
+  *showing = false;
+  switch (button) {
     case wxID_YES:
       return ui::ANSWER_YES;
     case wxID_NO:

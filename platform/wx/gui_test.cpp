@@ -13,6 +13,7 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -21,10 +22,11 @@
 
 #include <wx/hyperlink.h>
 
-#include <wx/generic/hyperlink.h>  // needs the block above
+#include <gtk/gtk.h>
 
 #include "app/main_window_layout.h"
 #include "app/ui/gbk_layout.h"
+#include "platform/wx/list_view.h"
 #include "platform/wx/picture_view.h"
 #include "platform/wx/testing/gui_fixture.h"
 #include "platform/wx/x11/x_client.h"
@@ -48,6 +50,16 @@ const char* const NOTICE_PAGE =
 
 class MainWindowGui : public GuiTest {
  protected:
+  // UI side: the native message box shown now, and the label of its button for `response`.
+  GtkWidget* native_box() {
+    auto* box = dynamic_cast<wxMessageDialog*>(backend.wx_desktop().top_dialog());
+    return box ? box->GetHandle() : nullptr;
+  }
+  static const char* button_label(GtkWidget* box, int response) {
+    GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), response);
+    return button ? gtk_button_get_label(GTK_BUTTON(button)) : "";
+  }
+
   void start_with_notice() {
     Endpoints endpoints{.maker_url = "http://127.0.0.1:9",
                         .blog_url = notice_.url(),
@@ -60,7 +72,7 @@ class MainWindowGui : public GuiTest {
   wxRect client_rect(wxWindow* w) {
     wxWindow* client = backend.main_frame()->GetChildren().front();
     for (wxWindow* child : backend.main_frame()->GetChildren()) {
-      if (!dynamic_cast<wxStatusBar*>(child)) client = child;
+      client = child;
     }
     return {w->GetScreenPosition() - client->GetScreenPosition(), w->GetSize()};
   }
@@ -91,20 +103,18 @@ TEST_F(MainWindowGui, OpensTitledAtItsSizeWithFivePagesInOrderOnTheRequestPage) 
 TEST_F(MainWindowGui, NoticePageFillsTheStatusBarAndTheLinks) {
   start_with_notice();
   run([this] {
-    EXPECT_TRUE(wait_until([this] {
-      auto* bar = dynamic_cast<wxStatusBar*>(widget("状态条1"));
-      return bar && bar->GetStatusText(5) == utf8("测试状态");
-    }));
-    on_ui([this] {
-      auto* bar = dynamic_cast<wxStatusBar*>(widget("状态条1"));
+    // The status bar is a row of native labels, one per part, at the parts' widths.
+    auto part = [this](int i) { return widget("状态条1")->GetChildren()[i]; };
+    EXPECT_TRUE(wait_until([&] { return part(5)->GetLabel() == utf8("测试状态"); }));
+    on_ui([&] {
       const int widths[] = {85, 30, 70, 130, 50, 330};
-      ASSERT_EQ(bar->GetFieldsCount(), 6);
-      for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(bar->GetStatusWidth(i), widths[i]) << i;
-      EXPECT_EQ(bar->GetStatusText(0), utf8("Vexlune资源器："));
-      auto* first = dynamic_cast<wxGenericHyperlinkCtrl*>(widget("全区广告位1号"));
-      auto* second = dynamic_cast<wxGenericHyperlinkCtrl*>(widget("全区广告位2号"));
-      auto* last = dynamic_cast<wxGenericHyperlinkCtrl*>(widget("全区广告位12号"));
+      ASSERT_EQ(widget("状态条1")->GetChildren().size(), 6u);
+      for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(part(i + 1)->GetPosition().x - part(i)->GetPosition().x, widths[i]) << i;
+      EXPECT_EQ(part(0)->GetLabel(), utf8("Vexlune资源器："));
+      auto* first = dynamic_cast<wxHyperlinkCtrl*>(widget("全区广告位1号"));
+      auto* second = dynamic_cast<wxHyperlinkCtrl*>(widget("全区广告位2号"));
+      auto* last = dynamic_cast<wxHyperlinkCtrl*>(widget("全区广告位12号"));
       ASSERT_TRUE(first && second && last);
       EXPECT_EQ(first->GetLabel(), utf8("一号广告"));
       EXPECT_EQ(first->GetURL(), "http://127.0.0.1/ad1");
@@ -143,11 +153,13 @@ TEST_F(MainWindowGui, ControlsSitWhereTheLayoutTablesPutThem) {
       const wxFont font = widget("标签8")->GetFont();
       EXPECT_DOUBLE_EQ(font.GetFractionalPointSize(), 10.5);
       EXPECT_EQ(font.GetWeight(), wxFONTWEIGHT_BOLD);
-      auto* list = dynamic_cast<wxListCtrl*>(widget("超级列表框1"));
-      const int widths[] = {180, 200, 160, 100, 0, 0};
-      ASSERT_EQ(list->GetColumnCount(), 6);
-      for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(list->GetColumnWidth(i), widths[i]) << i;
+      // The zero-width columns stay out of sight; their data stays in the model.
+      auto* list = dynamic_cast<VirtualListView*>(widget("超级列表框1"));
+      const int widths[] = {180, 200, 160, 100};
+      ASSERT_EQ(list->GetColumnCount(), 4u);
+      for (unsigned i = 0; i < 3; ++i)
+        EXPECT_EQ(list->GetColumn(i)->GetWidth(), widths[i]) << i;
+      EXPECT_GE(list->GetColumn(3)->GetWidth(), widths[3]);  // the last one fills the row
     });
   });
 }
@@ -172,8 +184,7 @@ TEST_F(MainWindowGui, AWorkersWritesShowInTheWidgets) {
       w.control(gbk("时钟1")).set_timer_period(1);
     });
     EXPECT_TRUE(wait_until([this] {
-      auto* list = dynamic_cast<wxListCtrl*>(widget("超级列表框1"));
-      return list->GetItemCount() == ROWS;
+      return dynamic_cast<VirtualListView*>(widget("超级列表框1"))->shown_rows() == ROWS;
     }));
     // The timer, started by the worker, ticks on the UI thread and the tick handler writes the
     // running count to the label of the page in view.
@@ -195,12 +206,10 @@ TEST_F(MainWindowGui, AWorkersWritesShowInTheWidgets) {
     }));
     on_ui([this] {
       EXPECT_FALSE(backend.main_view()->timer(gbk("时钟1"))->IsRunning());
-      auto* list = dynamic_cast<wxListCtrl*>(widget("超级列表框1"));
-      EXPECT_EQ(list->GetItemText(ROWS - 1, 0), utf8("电影4999"));
-      EXPECT_EQ(list->GetItemText(7, 3), utf8("高清"));
-      // The two zero-width columns draw nothing; the model keeps what cell reads return.
-      EXPECT_EQ(list->GetItemText(7, 4), "");
-      EXPECT_EQ(list->GetItemText(7, 5), "");
+      auto* list = dynamic_cast<VirtualListView*>(widget("超级列表框1"));
+      EXPECT_EQ(list->shown_cell(ROWS - 1, 0), utf8("电影4999"));
+      EXPECT_EQ(list->shown_cell(7, 3), utf8("高清"));
+      // The two zero-width columns are not shown; the model keeps what cell reads return.
       EXPECT_EQ(window().list(gbk("超级列表框1")).cell(7, 4), "http://poster/7");
     });
   });
@@ -217,37 +226,30 @@ TEST_F(MainWindowGui, MessageBoxesFromAWorkerHaveChineseButtonsAndBlockOnlyTheWo
       ok = a.desktop().message_box(gbk("您还有资源没有加载完成"), ui::MB_OK_INFORMATION,
                                    gbk("提示"));
     });
-    ASSERT_TRUE(wait_until([this] { return backend.wx_desktop().top_dialog() != nullptr; }));
+    // The native box: its title, text and Chinese buttons, as the toolkit holds them.
+    ASSERT_TRUE(wait_until([this] { return native_box() != nullptr; }));
     on_ui([this] {
-      wxDialog* box = backend.wx_desktop().top_dialog();
-      EXPECT_EQ(box->GetTitle(), utf8("更新提示"));
-      std::vector<wxString> labels;
-      wxString message;  // the box shows each line of its text in a label of its own
-      for (wxWindow* child : box->GetChildren()) {
-        if (auto* button = dynamic_cast<wxButton*>(child)) labels.push_back(button->GetLabel());
-        if (auto* text = dynamic_cast<wxStaticText*>(child)) message += text->GetLabel() + "|";
-      }
-      EXPECT_EQ(message, utf8("有新版本|      官方网站：W|"));  // the blank line is a gap
-      EXPECT_NE(std::find(labels.begin(), labels.end(), utf8("是")), labels.end());
-      EXPECT_NE(std::find(labels.begin(), labels.end(), utf8("否")), labels.end());
+      GtkWidget* box = native_box();
+      EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(box)), "更新提示");
+      gchar* text = nullptr;
+      g_object_get(box, "text", &text, nullptr);
+      EXPECT_STREQ(text, "有新版本\n\n      官方网站：W");
+      g_free(text);
+      EXPECT_STREQ(button_label(box, GTK_RESPONSE_YES), "是");
+      EXPECT_STREQ(button_label(box, GTK_RESPONSE_NO), "否");
     });
     // The UI thread keeps working while the worker waits for its answer.
     on_ui([this] { window().control(gbk("标签8")).set_text("x"); });
     EXPECT_TRUE(wait_until(
         [this] { return dynamic_cast<wxStaticText*>(widget("标签8"))->GetLabel() == "x"; }));
-    on_ui([this] { backend.wx_desktop().top_dialog()->EndModal(wxID_YES); });
+    on_ui([this] { gtk_dialog_response(GTK_DIALOG(native_box()), GTK_RESPONSE_YES); });
     ASSERT_TRUE(wait_until([this] {
-      wxDialog* box = backend.wx_desktop().top_dialog();
-      return box && box->GetTitle() == utf8("提示");
+      GtkWidget* box = native_box();
+      return box && std::string(gtk_window_get_title(GTK_WINDOW(box))) == "提示";
     }));
     on_ui([this] {
-      bool ok_label = false;
-      for (wxWindow* child : backend.wx_desktop().top_dialog()->GetChildren()) {
-        if (auto* button = dynamic_cast<wxButton*>(child))
-          ok_label |= button->GetLabel() == utf8("确定");
-      }
-      EXPECT_TRUE(ok_label);
-      backend.wx_desktop().top_dialog()->EndModal(wxID_OK);
+      EXPECT_STREQ(button_label(native_box(), GTK_RESPONSE_OK), "确定");
+      gtk_dialog_response(GTK_DIALOG(native_box()), GTK_RESPONSE_OK);
     });
     EXPECT_TRUE(app->wait_for_workers(10000));
   });
@@ -320,8 +322,9 @@ TEST_F(MainWindowGui, UserInputWritesTheModelBeforeTheEventIsRaised) {
         on_ui([this] { return widget("全区广告位1号")->GetScreenPosition() + wxPoint(8, 8); }));
     EXPECT_TRUE(wait_until([&] { return link_clicks == 1; }));
 
-    ASSERT_TRUE(wait_until(
-        [this] { return dynamic_cast<wxListCtrl*>(widget("超级列表框3"))->GetItemCount() == 20; }));
+    ASSERT_TRUE(wait_until([this] {
+      return dynamic_cast<VirtualListView*>(widget("超级列表框3"))->shown_rows() == 20;
+    }));
     click_at(row_of("超级列表框3", 3), 3);
     EXPECT_TRUE(wait_until([&] { return row_at_right_click == 3; }));
   });
@@ -371,7 +374,7 @@ TEST_F(MainWindowGui, AModalWindowFromAWorkerShowsItsModelAndReturnsWhenClosed) 
       WindowView* view = backend.wx_desktop().view_of(*modal);
       EXPECT_EQ(view->top()->GetTitle(), utf8("影片介绍"));
       EXPECT_EQ(dynamic_cast<wxStaticText*>(view->widget(gbk("标签1")))->GetLabel(), utf8("介绍"));
-      EXPECT_EQ(dynamic_cast<wxListCtrl*>(view->widget(gbk("列表")))->GetItemText(0, 0),
+      EXPECT_EQ(dynamic_cast<VirtualListView*>(view->widget(gbk("列表")))->shown_cell(0, 0),
                 utf8("甲"));
       EXPECT_FALSE(returned);
       view->top()->Close();

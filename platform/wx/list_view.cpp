@@ -4,38 +4,90 @@
 
 namespace vexlune::wx {
 
+// Rows by index, cells read from the model when drawn. Width-0 columns of the layout are not
+// shown at all (their data stays in the model), so visible column k is model column shown_[k].
+class VirtualListView::Rows : public wxDataViewVirtualListModel {
+ public:
+  Rows(const ui::ListView& model, std::vector<int> shown)
+      : wxDataViewVirtualListModel(0), model_(model), shown_(std::move(shown)) {}
+
+  unsigned GetColumnCount() const override { return static_cast<unsigned>(shown_.size()); }
+  wxString GetColumnType(unsigned) const override { return "string"; }
+  void GetValueByRow(wxVariant& value, unsigned row, unsigned column) const override {
+    value = column < shown_.size() ? to_wx(model_.cell(static_cast<int>(row), shown_[column]))
+                                   : wxString();
+  }
+  bool SetValueByRow(const wxVariant&, unsigned, unsigned) override { return false; }
+
+  int model_column(int visible) const { return shown_.at(static_cast<std::size_t>(visible)); }
+
+ private:
+  const ui::ListView& model_;
+  const std::vector<int> shown_;
+};
+
 VirtualListView::VirtualListView(wxWindow* parent, const wxPoint& place, const wxSize& size,
                                  ui::ListView& model)
-    : wxListCtrl(parent, wxID_ANY, place, size, wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL),
-      model_(model) {
+    : wxDataViewCtrl(parent, wxID_ANY, place, size, wxDV_SINGLE | wxDV_ROW_LINES), model_(model) {
   const std::vector<ui::Column>& columns = model.layout().columns;
-  for (size_t i = 0; i < columns.size(); ++i) {
-    AppendColumn(to_wx(columns[i].title), wxLIST_FORMAT_LEFT, columns[i].width);
-    hidden_columns_.push_back(columns[i].width == 0);
+  std::vector<int> shown;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].width > 0) shown.push_back(static_cast<int>(i));
   }
-}
-
-wxString VirtualListView::OnGetItemText(long item, long column) const {
-  // A zero-width column is still asked for its text and would draw a sliver of it.
-  if (column < 0 || column >= static_cast<long>(hidden_columns_.size()) ||
-      hidden_columns_[column]) {
-    return {};
+  rows_ = new Rows(model, shown);
+  AssociateModel(rows_.get());
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    const ui::Column& column = columns[static_cast<std::size_t>(shown[k])];
+    AppendTextColumn(to_wx(column.title), static_cast<unsigned>(k), wxDATAVIEW_CELL_INERT,
+                     column.width, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
   }
-  return to_wx(model_.cell(static_cast<int>(item), static_cast<int>(column)));
 }
 
 void VirtualListView::sync_from_model() {
-  const long rows = model_.row_count();
-  if (GetItemCount() != rows) {
-    SetItemCount(rows);
+  const unsigned rows = static_cast<unsigned>(model_.row_count());
+  const unsigned shown = rows_->GetCount();
+  if (rows < shown || (shown == 0 && rows > 0)) {
+    // Emptied (or a first fill, with nothing to keep yet): one rebuild beats a notice per row.
+    rows_->Reset(rows);
+  } else if (rows > shown) {
+    // Appends one by one keep the selection and the scroll position, which a reset loses.
+    for (unsigned row = shown; row < rows; ++row)
+      rows_->RowAppended();
   }
-  const long selected = model_.selected_row();
-  const long shown = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-  if (selected != shown) {
-    if (shown >= 0) SetItemState(shown, 0, wxLIST_STATE_SELECTED);
-    if (selected >= 0) SetItemState(selected, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-  }
+  select_shown(model_.selected_row());
   Refresh();  // cells may have changed in place (set_cell)
+}
+
+void VirtualListView::select_shown(int row) {
+  if (selected_shown_row() == row) return;
+  if (row < 0 || row >= static_cast<int>(rows_->GetCount())) {
+    UnselectAll();
+  } else {
+    Select(rows_->GetItem(static_cast<unsigned>(row)));
+  }
+}
+
+int VirtualListView::row_of(const wxDataViewItem& item) const {
+  return item.IsOk() ? static_cast<int>(rows_->GetRow(item)) : -1;
+}
+
+int VirtualListView::selected_shown_row() const {
+  return HasSelection() ? row_of(GetSelection()) : -1;
+}
+
+int VirtualListView::shown_rows() const {
+  return static_cast<int>(rows_->GetCount());
+}
+
+wxString VirtualListView::shown_cell(int row, int visible_column) const {
+  wxVariant value;
+  rows_->GetValueByRow(value, static_cast<unsigned>(row), static_cast<unsigned>(visible_column));
+  return value.GetString();
+}
+
+wxRect VirtualListView::row_rect(int row) const {
+  const wxRect rect = GetItemRect(rows_->GetItem(static_cast<unsigned>(row)), GetColumn(0));
+  return {ClientToScreen(rect.GetPosition()), rect.GetSize()};
 }
 
 }  // namespace vexlune::wx

@@ -1,29 +1,39 @@
 #pragma once
-// A virtual report list view over a ui::ListView model: rows live in the model and the view
-// asks only for the cells it draws, so 100,000 rows cost no widget per row.
+// A list view over a ui::ListView model, drawn by the toolkit's native tree view so that screen
+// readers can read every row and cell. Rows live in the model and the view asks only for the
+// cells it draws, so 100,000 rows cost no widget per row; appended rows reach the view as
+// appends, which keep the selection and the scroll position.
 
-#include <memory>
 #include <vector>
 
-#include <wx/listctrl.h>
+#include <wx/dataview.h>
 
 #include "app/ui/control.h"
 
 namespace vexlune::wx {
 
-class VirtualListView : public wxListCtrl {
+class VirtualListView : public wxDataViewCtrl {
  public:
   VirtualListView(wxWindow* parent, const wxPoint& place, const wxSize& size, ui::ListView& model);
 
   // Takes the row count and the selection from the model and redraws what shows.
   void sync_from_model();
 
- protected:
-  wxString OnGetItemText(long item, long column) const override;
+  // The row of an item of this view, -1 for none; the selected row, -1 for none.
+  int row_of(const wxDataViewItem& item) const;
+  int selected_shown_row() const;
+
+  // What the view shows, for tests: rows, the text of a visible column, a row's screen place.
+  int shown_rows() const;
+  wxString shown_cell(int row, int visible_column) const;
+  wxRect row_rect(int row) const;
 
  private:
+  class Rows;  // the toolkit's view of the model
+  void select_shown(int row);
+
   ui::ListView& model_;
-  std::vector<bool> hidden_columns_;  // width 0 in the layout: the model keeps their data
+  wxObjectDataPtr<Rows> rows_;
 };
 
 }  // namespace vexlune::wx

@@ -1,5 +1,6 @@
 #include "platform/wx/window_view.h"
 
+#include <algorithm>
 #include <map>
 
 #include <wx/button.h>
@@ -8,13 +9,10 @@
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
-#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/webview.h>
 
 #include <wx/hyperlink.h>
-
-#include <wx/generic/hyperlink.h>  // needs the block above
 
 #include "platform/wx/compact.h"
 #include "platform/wx/display_text.h"
@@ -32,6 +30,8 @@ using ui::ControlKind;
 constexpr int WRAPPING_LABEL_HEIGHT = 40;
 // The layouts' status bars are 20 pixels high, docked at the bottom.
 constexpr int STATUS_BAR_HEIGHT = 20;
+// Space around a status bar part's text.
+constexpr int STATUS_PART_PADDING = 3;
 // An edit box this tall takes several lines of text.
 constexpr int MULTILINE_EDIT_HEIGHT = 40;
 
@@ -206,36 +206,33 @@ void WindowView::make_link(Entry& entry, wxWindow* parent, const wxPoint& at,
                            const wxSize& extent) {
   // wx refuses a link with neither label nor URL; the model fills both in at once anyway.
   const wxString text = to_wx(entry.control->text());
-  auto* link = new wxGenericHyperlinkCtrl(parent, wxID_ANY, text.empty() ? " " : text, " ", at,
-                                          extent, wxHL_ALIGN_LEFT | wxNO_BORDER);
+  auto* link = new wxHyperlinkCtrl(parent, wxID_ANY, text.empty() ? " " : text, " ", at, extent,
+                                   wxHL_ALIGN_LEFT | wxNO_BORDER);
   link->SetToolTip(wxString());
   entry.widget = link;
 }
 
+// A status bar is a row of native labels at its parts' widths, docked to the bottom of the
+// client area: wxGTK draws its own status bar, which screen readers cannot read.
 void WindowView::make_status_bar(Entry& entry, wxWindow*, const wxPoint&, const wxSize&) {
-  const std::vector<ui::Column>& columns = entry.control->layout().columns;
-  const int parts = static_cast<int>(columns.size());
-  std::vector<int> widths;
-  for (const ui::Column& part : columns)
-    widths.push_back(part.width);
-  wxStatusBar* bar;
-  if (auto* frame = as<wxFrame>(top_)) {
-    bar = new wxStatusBar(frame, wxID_ANY, 0);
-    frame->SetStatusBar(bar);
-  } else {
-    // A dialog has no status-bar slot: the bar is docked to the client area's bottom.
-    bar = new wxStatusBar(client_, wxID_ANY, 0);
-    const auto dock = [bar, client = client_] {
-      const wxSize area = client->GetClientSize();
-      bar->SetSize(0, area.y - STATUS_BAR_HEIGHT, area.x, STATUS_BAR_HEIGHT);
-    };
-    client_->Bind(wxEVT_SIZE, [dock](wxSizeEvent& event) {
-      event.Skip();
-      dock();
-    });
-    dock();
+  auto* bar = new wxPanel(client_, wxID_ANY);
+  int left = STATUS_PART_PADDING;
+  for (const ui::Column& part : entry.control->layout().columns) {
+    new wxStaticText(bar, wxID_ANY, wxString(), wxPoint(left, STATUS_PART_PADDING),
+                     wxSize(std::max(part.width - STATUS_PART_PADDING, 0),
+                            STATUS_BAR_HEIGHT - STATUS_PART_PADDING),
+                     wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    left += part.width;
   }
-  bar->SetFieldsCount(parts, parts ? widths.data() : nullptr);
+  const auto dock = [bar, client = client_] {
+    const wxSize area = client->GetClientSize();
+    bar->SetSize(0, area.y - STATUS_BAR_HEIGHT, area.x, STATUS_BAR_HEIGHT);
+  };
+  client_->Bind(wxEVT_SIZE, [dock](wxSizeEvent& event) {
+    event.Skip();
+    dock();
+  });
+  dock();
   entry.widget = bar;
 }
 
@@ -254,11 +251,13 @@ void WindowView::make_timer(Entry& entry, wxWindow*, const wxPoint&, const wxSiz
 
 void WindowView::make_edit(Entry& entry, wxWindow* parent, const wxPoint& at,
                            const wxSize& extent) {
+  const ui::ControlLayout& layout = entry.control->layout();
   const wxString text = to_wx(entry.control->text());
-  if (entry.control->layout().place.height >= MULTILINE_EDIT_HEIGHT) {
+  if (layout.place.height >= MULTILINE_EDIT_HEIGHT) {
     entry.widget = new wxTextCtrl(parent, wxID_ANY, text, at, extent, wxTE_MULTILINE);
   } else {
-    entry.widget = new Compact<wxTextCtrl>(COMPACT_ENTRY, parent, wxID_ANY, text, at, extent);
+    entry.widget = new Compact<wxTextCtrl>(COMPACT_ENTRY, parent, wxID_ANY, text, at, extent,
+                                           layout.enter_clicks.empty() ? 0 : wxTE_PROCESS_ENTER);
   }
 }
 
@@ -352,6 +351,12 @@ void WindowView::bind_edit(Entry& entry) {
     entry.typed = from_wx(event.GetString());
     entry.control->set_text(entry.typed);
   });
+  const std::string& button = entry.control->layout().enter_clicks;
+  if (button.empty()) return;
+  // Enter runs the box's search as a click on its button would, a disabled button excepted.
+  entry.widget->Bind(wxEVT_TEXT_ENTER, [this, button](wxCommandEvent&) {
+    if (!detached_ && !model_->control(button).disabled()) model_->raise(button, ui::Event::Click);
+  });
 }
 
 void WindowView::bind_radio(Entry& entry) {
@@ -362,18 +367,27 @@ void WindowView::bind_radio(Entry& entry) {
 
 void WindowView::bind_list(Entry& entry) {
   auto& list = model_->list(entry.control->name());
-  entry.widget->Bind(wxEVT_LIST_ITEM_SELECTED, [this, &list](wxListEvent& event) {
-    if (!detached_) list.set_selected_row(static_cast<int>(event.GetIndex()));
+  auto* view = as<VirtualListView>(entry.widget);
+  view->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this, &list, view](wxDataViewEvent&) {
+    if (!detached_) list.set_selected_row(view->selected_shown_row());
   });
-  entry.widget->Bind(wxEVT_LIST_ITEM_DESELECTED, [this, &list](wxListEvent& event) {
-    if (!detached_ && list.selected_row() == event.GetIndex()) list.set_selected_row(-1);
-  });
-  entry.widget->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [this, &list, &entry](wxListEvent& event) {
-    const long row = event.GetIndex();
+  // The row under the mouse, or the focused row for the menu key and Shift+F10, is selected
+  // before the handler runs; a click beside every row opens nothing.
+  const auto menu_for_row = [this, &list, &entry, view](int row) {
     if (detached_ || row < 0) return;
-    list.set_selected_row(static_cast<int>(row));
-    as<VirtualListView>(entry.widget)->sync_from_model();
+    list.set_selected_row(row);
+    view->sync_from_model();
     model_->raise(entry.control->name(), ui::Event::ItemRightClick);
+  };
+  view->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [view, menu_for_row](wxDataViewEvent& event) {
+    if (event.GetItem().IsOk()) menu_for_row(view->row_of(event.GetItem()));
+  });
+  view->Bind(wxEVT_KEY_DOWN, [view, menu_for_row](wxKeyEvent& event) {
+    const bool menu_key = event.GetKeyCode() == WXK_MENU ||
+                          (event.GetKeyCode() == WXK_F10 && event.GetModifiers() == wxMOD_SHIFT);
+    if (!menu_key) return event.Skip();
+    const wxDataViewItem current = view->GetCurrentItem();
+    menu_for_row(current.IsOk() ? view->row_of(current) : view->selected_shown_row());
   });
 }
 
@@ -434,7 +448,7 @@ void WindowView::sync_text_label(Entry& entry) {
 }
 
 void WindowView::sync_link(Entry& entry) {
-  auto* link = as<wxGenericHyperlinkCtrl>(entry.widget);
+  auto* link = as<wxHyperlinkCtrl>(entry.widget);
   const wxString text = to_wx(entry.control->text());
   if (link->GetLabel() != text) link->SetLabel(text);
   const wxString target = to_wx(entry.control->link_target());
@@ -443,10 +457,11 @@ void WindowView::sync_link(Entry& entry) {
 
 void WindowView::sync_status_bar(Entry& entry) {
   auto& model = model_->status_bar(entry.control->name());
-  auto* bar = as<wxStatusBar>(entry.widget);
-  for (int part = 0; part < model.part_count(); ++part) {
-    const wxString text = to_wx(model.part_text(part));
-    if (bar->GetStatusText(part) != text) bar->SetStatusText(text, part);
+  const wxWindowList& parts = entry.widget->GetChildren();
+  int part = 0;
+  for (wxWindow* label : parts) {
+    const wxString text = to_wx(model.part_text(part++));
+    if (label->GetLabel() != text) label->SetLabel(text);
   }
 }
 

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <thread>
 
-#include <wx/listctrl.h>
 #include <wx/notebook.h>
 
 #include "net/init.h"
 #include "platform/wx/display_text.h"
+#include "platform/wx/list_view.h"
 #include "platform/wx/testing/xvfb.h"
 #include "platform/wx/x11/x_client.h"
 #include "text/codepage.h"
@@ -124,10 +124,8 @@ wxPoint GuiTest::centre_of(std::string_view utf8_name) {
 
 wxPoint GuiTest::row_of(std::string_view utf8_name, int row) {
   return on_ui([this, utf8_name, row] {
-    auto* list = dynamic_cast<wxListCtrl*>(widget(utf8_name));
-    wxRect rect;
-    list->GetItemRect(row, rect);
-    return list->ClientToScreen(rect.GetPosition()) + wxPoint(20, rect.height / 2);
+    const wxRect rect = dynamic_cast<VirtualListView*>(widget(utf8_name))->row_rect(row);
+    return rect.GetPosition() + wxPoint(20, rect.height / 2);
   });
 }
 

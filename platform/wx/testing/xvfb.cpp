@@ -61,7 +61,9 @@ Xvfb::~Xvfb() {
 
 void use_display(const std::string& display) {
   setenv("DISPLAY", display.c_str(), 1);
-  setenv("NO_AT_BRIDGE", "1", 1);
+  // The accessibility bridge stays on where a session bus can start the accessibility bus
+  // (the test script runs everything inside one); without a bus GTK would stall looking.
+  if (!getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("NO_AT_BRIDGE", "1", 1);
 }
 
 }  // namespace vexlune::wx::testing

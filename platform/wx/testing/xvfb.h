@@ -22,8 +22,8 @@ class Xvfb {
   std::string display_;
 };
 
-// Sets the environment a GTK program wants under a bare X server: DISPLAY, and no
-// accessibility bus (whose absence can stall start-up).
+// Sets the environment a GTK program wants under a bare X server: DISPLAY, and, only when there
+// is no session bus to start the accessibility bus from, no accessibility bridge.
 void use_display(const std::string& display);
 
 }  // namespace vexlune::wx::testing
