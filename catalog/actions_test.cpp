@@ -122,7 +122,9 @@ TEST_F(ActionsTest, PosterReplacesTheDefaultPictureOrLeavesTheBoxBlank) {
     });
     choose(row++, 0);
     // Shown at once, before the fetch ends (with no address there is no fetch to wait for).
-    if (!c.poster.empty()) EXPECT_EQ(first, default_poster());
+    if (!c.poster.empty()) {
+      EXPECT_EQ(first, default_poster());
+    }
     if (c.decoded) {
       ASSERT_NE(last, nullptr);
       EXPECT_EQ(last->width, DEFAULT_POSTER_WIDTH);
