@@ -202,6 +202,12 @@ void WxDesktop::show_window(const std::shared_ptr<ui::Window>& window) {
   {
     ShownDialog shown(dialogs_, dialog);
     // GTK centres a dialog when it maps it; the layout's place is set again once it shows.
+    // Escape closes the window, as it closes a dialog box.
+    dialog->Bind(wxEVT_CHAR_HOOK, [dialog](wxKeyEvent& event) {
+      if (event.GetKeyCode() == WXK_ESCAPE && dialog->IsModal())
+        return dialog->EndModal(wxID_CANCEL);
+      event.Skip();
+    });
     dialog->Bind(wxEVT_SHOW, [dialog, place](wxShowEvent& event) {
       event.Skip();
       if (!event.IsShown()) return;

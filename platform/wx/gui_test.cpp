@@ -454,5 +454,92 @@ TEST_F(MainWindowGui, RebuiltMenuBarAnswersOnlyItsOwnItems) {
   EXPECT_EQ(answered, expected);
 }
 
+TEST_F(MainWindowGui, KeyboardRunsSearchesOpensRowMenusAndClosesWindows) {
+  start_with_notice();
+  const std::string list = gbk("超级列表框3");
+  std::atomic<int> searches{0}, row_at_menu{-1}, menus{0};
+  window().on(gbk("按钮1"), ui::Event::Click, [&] { ++searches; });
+  window().on(list, ui::Event::ItemRightClick, [&] {
+    row_at_menu = window().list(list).selected_row();
+    ++menus;
+  });
+  auto modal = std::make_shared<ui::Window>(ui::gbk_window_layout(
+      {.name = "TestWindow", .title = "影片介绍", .place = {100, 100, 300, 200}}));
+  std::atomic<bool> modal_returned{false};
+  run([&] {
+    app->start_thread([&](App& a) {
+      for (int i = 0; i < 20; ++i)
+        a.main_window().list(list).append_row({std::to_string(i)});
+    });
+    click_at(tab_header(PAGE_SEARCH));
+    ASSERT_TRUE(
+        wait_until([this] { return window().control(gbk("选择夹1")).current_page() == 2; }));
+    click_at(centre_of("编辑框3"));
+    xdotool("type --delay 20 abc");
+    xdotool("key Return");
+    EXPECT_TRUE(wait_until([&] { return searches == 1; }));
+
+    ASSERT_TRUE(wait_until([this] {
+      return dynamic_cast<VirtualListView*>(widget("超级列表框3"))->shown_rows() == 20;
+    }));
+    click_at(row_of("超级列表框3", 4));  // the row gets the focus and the selection
+    EXPECT_TRUE(wait_until([&] { return window().list(list).selected_row() == 4; }));
+    xdotool("key Down shift+F10");
+    EXPECT_TRUE(wait_until([&] { return menus == 1; }));
+    EXPECT_EQ(row_at_menu.load(), 5);
+    xdotool("key Down Menu");
+    EXPECT_TRUE(wait_until([&] { return menus == 2; }));
+    EXPECT_EQ(row_at_menu.load(), 6);
+
+    app->start_thread([&](App& a) {
+      a.desktop().show_modal(modal);
+      modal_returned = true;
+    });
+    x11::XClient x(std::getenv("DISPLAY"));
+    const x11::WindowPlace place = x.place(x.wait_for_window("影片介绍", 20s));
+    click_at({place.left + place.width / 2, place.top + place.height / 2});
+    xdotool("key Escape");
+    EXPECT_TRUE(wait_until([&] { return modal_returned.load(); }));
+  });
+}
+
+TEST_F(MainWindowGui, SelectionAndScrollPositionSurviveAppendsFromAWorker) {
+  start_with_notice();
+  const std::string list = gbk("超级列表框1");
+  auto append = [this, list](int first, int count) {
+    app->start_thread([list, first, count](App& a) {
+      std::vector<ui::ListView::Row> rows;
+      for (int i = first; i < first + count; ++i)
+        rows.push_back({gbk("电影") + std::to_string(i)});
+      a.main_window().list(list).append_rows(std::move(rows));
+    });
+  };
+  auto view = [this] { return dynamic_cast<VirtualListView*>(widget("超级列表框1")); };
+  run([&] {
+    on_ui([this] { window().control(gbk("选择夹1")).set_current_page(PAGE_BAIDU); });
+    append(0, 1000);
+    ASSERT_TRUE(wait_until([&] { return view()->shown_rows() == 1000; }));
+    int top = -1;
+    on_ui([&] { window().list(list).set_selected_row(500); });
+    ASSERT_TRUE(wait_until([&] { return view()->selected_shown_row() == 500; }));
+    on_ui([&] { view()->EnsureVisible(view()->GetSelection()); });
+    // The scroll glides there: wait until it has come to rest.
+    int steady = 0;
+    ASSERT_TRUE(wait_until([&] {
+      const int now = view()->row_of(view()->GetTopItem());
+      steady = now == top && now > 400 ? steady + 1 : 0;
+      top = now;
+      return steady >= 10;
+    }));
+    append(1000, 1000);
+    ASSERT_TRUE(wait_until([&] { return view()->shown_rows() == 2000; }));
+    on_ui([&] {
+      EXPECT_EQ(view()->selected_shown_row(), 500);
+      EXPECT_EQ(view()->row_of(view()->GetTopItem()), top);
+      EXPECT_EQ(window().list(list).selected_row(), 500);
+    });
+  });
+}
+
 }  // namespace
 }  // namespace vexlune::wx::testing

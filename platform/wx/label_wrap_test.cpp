@@ -20,9 +20,9 @@ TEST(WrapToWidth, BreaksBetweenWordsAndBetweenChineseCharacters) {
       {"short", 5, "short"},
       {"two words", 5, "two\nwords"},
       {"two words", 9, "two words"},
-      {"a  b", 4, "a  b"},                // the spaces between words are kept inside a line
-      {"a    b", 3, "a\nb"},              // and dropped at a break
-      {"unbreakable", 4, "unbreakable"},  // a word wider than the label keeps its line
+      {"a  b", 4, "a  b"},                  // the spaces between words are kept inside a line
+      {"a    b", 3, "a\nb"},                // and dropped at a break
+      {"unbreakable", 4, "unbreakable"},    // a word wider than the label keeps its line
       {"群    介    绍", 1, "群\n介\n绍"},  // the vertical caption
       {"中文字", 2, "中文\n字"},
       {"ab中文", 3, "ab中\n文"},

@@ -1,8 +1,16 @@
 #include "platform/wx/list_view.h"
 
+#include <algorithm>
+
 #include "platform/wx/display_text.h"
 
 namespace vexlune::wx {
+namespace {
+
+// Rows added to the view in one pass of the event loop.
+constexpr unsigned ROWS_PER_PASS = 5000;
+
+}  // namespace
 
 // Rows by index, cells read from the model when drawn. Width-0 columns of the layout are not
 // shown at all (their data stays in the model), so visible column k is model column shown_[k].
@@ -28,7 +36,11 @@ class VirtualListView::Rows : public wxDataViewVirtualListModel {
 
 VirtualListView::VirtualListView(wxWindow* parent, const wxPoint& place, const wxSize& size,
                                  ui::ListView& model)
-    : wxDataViewCtrl(parent, wxID_ANY, place, size, wxDV_SINGLE | wxDV_ROW_LINES), model_(model) {
+    : wxDataViewCtrl(parent, wxID_ANY, place, size, wxDV_SINGLE | wxDV_ROW_LINES),
+      model_(model),
+      catch_up_(this) {
+  Bind(
+      wxEVT_TIMER, [this](wxTimerEvent&) { sync_from_model(); }, catch_up_.GetId());
   const std::vector<ui::Column>& columns = model.layout().columns;
   std::vector<int> shown;
   for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -46,13 +58,22 @@ VirtualListView::VirtualListView(wxWindow* parent, const wxPoint& place, const w
 void VirtualListView::sync_from_model() {
   const unsigned rows = static_cast<unsigned>(model_.row_count());
   const unsigned shown = rows_->GetCount();
-  if (rows < shown || (shown == 0 && rows > 0)) {
-    // Emptied (or a first fill, with nothing to keep yet): one rebuild beats a notice per row.
-    rows_->Reset(rows);
+  if (rows < shown) {
+    rows_->Reset(rows);  // emptied: one rebuild beats a notice per row
   } else if (rows > shown) {
-    // Appends one by one keep the selection and the scroll position, which a reset loses.
-    for (unsigned row = shown; row < rows; ++row)
-      rows_->RowAppended();
+    // The toolkit's view does work per new row; a large append is shown in slices, each in a
+    // pass of its own, so that the window keeps answering while 100,000 rows arrive.
+    const unsigned slice_end = std::min(rows, shown + ROWS_PER_PASS);
+    if (shown == 0) {
+      rows_->Reset(slice_end);  // a first fill has no selection or scroll position to keep
+    } else {
+      // Appends one by one keep the selection and the scroll position, which a reset loses.
+      for (unsigned row = shown; row < slice_end; ++row)
+        rows_->RowAppended();
+    }
+    // The rest comes on a timer, not a queued call: the toolkit's own events (input, painting)
+    // get their turn in between even while a worker appends without pause.
+    if (slice_end < rows && !catch_up_.IsRunning()) catch_up_.StartOnce(1);
   }
   select_shown(model_.selected_row());
   Refresh();  // cells may have changed in place (set_cell)

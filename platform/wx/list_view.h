@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <wx/dataview.h>
+#include <wx/timer.h>
 
 #include "app/ui/control.h"
 
@@ -34,6 +35,7 @@ class VirtualListView : public wxDataViewCtrl {
 
   ui::ListView& model_;
   wxObjectDataPtr<Rows> rows_;
+  wxTimer catch_up_;  // shows the rest of a large append, a slice per pass
 };
 
 }  // namespace vexlune::wx

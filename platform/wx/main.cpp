@@ -9,9 +9,9 @@
 
 #include "app/program.h"
 #include "catalog/install.h"
-#include "search/install.h"
 #include "net/init.h"
 #include "platform/wx/backend.h"
+#include "search/install.h"
 
 namespace {
 
@@ -30,11 +30,10 @@ int main(int argc, char** argv) {
 
   vexlune::wx::WxBackend backend(argc, argv);
   std::shared_ptr<vexlune::App> app =
-      vexlune::start_app(backend, vexlune::Endpoints::compiled(),
-                         [](vexlune::App& a) {
-                           vexlune::install_catalog(a);
-                           vexlune::install_search(a);
-                         });
+      vexlune::start_app(backend, vexlune::Endpoints::compiled(), [](vexlune::App& a) {
+        vexlune::install_catalog(a);
+        vexlune::install_search(a);
+      });
   if (!app) {
     std::fprintf(stderr, "vexlune: cannot open the display\n");
     return 1;
