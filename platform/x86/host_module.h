@@ -19,7 +19,7 @@ class Machine;
 using HostRoutine = std::function<std::uint32_t(Machine&, std::span<const std::uint32_t> args)>;
 
 struct HostExport {
-  std::string name;      // empty: reachable by ordinal only
+  std::string name;       // empty: reachable by ordinal only
   std::uint16_t ordinal;  // 0: reachable by name only
   int arg_count;          // 32-bit arguments read from the caller's stack
   bool callee_pops;       // stdcall (WINAPI) pops its arguments; cdecl leaves them

@@ -107,9 +107,8 @@ void Machine::set_up_segments() {
   // FS reaches a thread block (SEH chain end, stack limits, self pointer) through a GDT entry;
   // loading segment registers from a GDT means SS, DS and ES need flat entries too.
   const std::uint64_t gdt[] = {
-      0,
-      segment_descriptor(0, 0xFFFFF, 0x9A, true),  // 0x08 code
-      segment_descriptor(0, 0xFFFFF, 0x92, true),  // 0x10 data and stack
+      0, segment_descriptor(0, 0xFFFFF, 0x9A, true),   // 0x08 code
+      segment_descriptor(0, 0xFFFFF, 0x92, true),      // 0x10 data and stack
       segment_descriptor(TEB, PAGE - 1, 0x92, false),  // 0x18 thread block
   };
   uc_mem_write(engine_, GDT, gdt, sizeof gdt);
@@ -294,9 +293,9 @@ void Machine::on_stub(uc_struct* engine, std::uint64_t address, std::uint32_t, v
     return;
   }
   const std::uint32_t result =
-      stub.routine ? stub.routine(machine, std::span<const std::uint32_t>(frame + 1,
-                                                                          stub.arg_count))
-                   : 0;
+      stub.routine
+          ? stub.routine(machine, std::span<const std::uint32_t>(frame + 1, stub.arg_count))
+          : 0;
   // Returns as the routine would: EAX, the return address popped, stdcall arguments too.
   esp += 4 + (stub.callee_pops ? 4 * stub.arg_count : 0);
   uc_reg_write(engine, UC_X86_REG_EAX, &result);
@@ -377,22 +376,24 @@ void Machine::watch() {
   }
 }
 
-Address Machine::share(std::string_view bytes) {
+Address Machine::share(std::string_view bytes, bool with_nul) {
   std::lock_guard lock(mutex_);
   if (!engine_ || bytes.empty()) return 0;
   const std::pair key{bytes.data(), bytes.size()};
   auto known = shared_.find(key);
   if (known == shared_.end()) {
     if (shared_next_ == 0) shared_next_ = SHARED_LOW;
-    const std::uint64_t length = align_up(bytes.size(), PAGE);
+    const std::uint64_t length = align_up(bytes.size() + 1, PAGE);
     if (shared_next_ + length > SHARED_HIGH) return 0;
-    if (!map_block(shared_next_, static_cast<std::uint32_t>(length),
-                   UC_PROT_READ | UC_PROT_WRITE))
+    if (!map_block(shared_next_, static_cast<std::uint32_t>(length), UC_PROT_READ | UC_PROT_WRITE))
       return 0;
     known = shared_.emplace(key, Shared{shared_next_, static_cast<std::uint32_t>(length)}).first;
     shared_next_ += static_cast<Address>(length);
   }
-  if (uc_mem_write(engine_, known->second.address, bytes.data(), bytes.size()) != UC_ERR_OK)
+  const char nul = 0;
+  if (uc_mem_write(engine_, known->second.address, bytes.data(), bytes.size()) != UC_ERR_OK ||
+      (with_nul && uc_mem_write(engine_, known->second.address + static_cast<Address>(bytes.size()),
+                                &nul, 1) != UC_ERR_OK))
     return 0;
   return known->second.address;
 }

@@ -87,8 +87,9 @@ class Machine {
   void set_call_budget(std::chrono::milliseconds budget);
 
   // A read-only mirror of host bytes in the address space, kept for the machine's life and
-  // refreshed when the same host range is shared again. 0 for no bytes or no room.
-  Address share(std::string_view bytes);
+  // refreshed when the same host range is shared again; `with_nul` adds a NUL behind a text.
+  // 0 for no bytes or no room.
+  Address share(std::string_view bytes, bool with_nul = false);
   // Copies `text` and a NUL into a scratch page that the next scratch call reuses.
   Address scratch_text(std::string_view text);
 

@@ -15,8 +15,8 @@ class MachineTest : public ::testing::Test {
  protected:
   // Puts `code` in a fresh block and returns its address.
   Address place(const Code& code) {
-    const Address at = machine.virtual_alloc(0, 0x1000, MEM_RESERVE | MEM_COMMIT,
-                                             PAGE_EXECUTE_READWRITE);
+    const Address at =
+        machine.virtual_alloc(0, 0x1000, MEM_RESERVE | MEM_COMMIT, PAGE_EXECUTE_READWRITE);
     EXPECT_NE(at, 0u);
     EXPECT_TRUE(machine.write(at, code.data(), code.size()));
     return at;
@@ -107,8 +107,8 @@ TEST_F(MachineTest, StackIs32BitAndFsReachesTheThreadBlock) {
   // push 0x12345678; pop eax; ret
   EXPECT_EQ(machine.call(place({0x68, 0x78, 0x56, 0x34, 0x12, 0x58, 0xC3}), Args{}), 0x12345678u);
   // mov eax,fs:[0x18]; mov eax,[eax+4]; ret   (the stack's top through the self pointer)
-  const std::uint32_t top = machine.call(
-      place({0x64, 0xA1, 0x18, 0x00, 0x00, 0x00, 0x8B, 0x40, 0x04, 0xC3}), Args{});
+  const std::uint32_t top =
+      machine.call(place({0x64, 0xA1, 0x18, 0x00, 0x00, 0x00, 0x8B, 0x40, 0x04, 0xC3}), Args{});
   EXPECT_EQ(machine.last_end(), CallEnd::Returned);
   EXPECT_GT(top, 0x70000000u);
 }
