@@ -21,6 +21,7 @@
 #include "platform/wx/fonts.h"
 #include "platform/wx/list_view.h"
 #include "platform/wx/picture_view.h"
+#include "platform/wx/skin_style.h"
 
 namespace vexlune::wx {
 namespace {
@@ -487,7 +488,7 @@ void WindowView::sync_control(Entry& entry) {
       const wxString shown =
           place.height >= WRAPPING_LABEL_HEIGHT ? wrap_to_width(label, text, place.width) : text;
       if (label->GetLabelText() != shown) label->SetLabelText(shown);
-      const wxColour colour = to_wx_colour(control.text_colour());
+      const wxColour colour = label_colour(control.text_colour());
       if (label->GetForegroundColour() != colour) {
         label->SetForegroundColour(colour);
         label->Refresh();

@@ -1,0 +1,91 @@
+// The skin seen on the X server: a pixel of the main window's background without a skin, with
+// our default skin and with our dark skin, and a colour the program writes staying as written.
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <wx/frame.h>
+#include <wx/stattext.h>
+
+#include "platform/wx/testing/gui_fixture.h"
+#include "skin/skin.h"
+
+namespace vexlune::wx::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+enum class Look { Unskinned, Default, Dark };
+
+class SkinGui : public GuiTest {
+ protected:
+  // The colour 0xRRGGBB the X server shows at a point of the screen.
+  static std::uint32_t pixel_at(wxPoint screen) {
+    const std::string command = "import -window root -crop 1x1+" + std::to_string(screen.x) + "+" +
+                                std::to_string(screen.y) + " -depth 8 txt:- 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string text;
+    char buffer[256];
+    while (pipe && fgets(buffer, sizeof buffer, pipe.get()))
+      text += buffer;
+    const std::size_t hash = text.find('#', text.find('\n'));
+    return hash == std::string::npos ? 0xDEADBEEF
+                                     : std::stoul(text.substr(hash + 1, 6), nullptr, 16);
+  }
+
+  // Starts the program with `look` and returns the colour of a bare spot of the main window
+  // (below the tab control, left of the status bar) once it is shown.
+  std::uint32_t background_with(Look look) {
+    if (look == Look::Dark)
+      g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+    start(Endpoints{.maker_url = "http://127.0.0.1:9",
+                    .blog_url = "http://127.0.0.1:9",
+                    .notice_post = "test",
+                    .search_url = "http://127.0.0.1:9"},
+          [look](App& app) {
+            // A library that failed to map: the module stays empty.
+            if (look == Look::Unskinned) app.state.skin_module = std::make_unique<MemoryModule>();
+          });
+    std::uint32_t colour = 0;
+    run([&] {
+      ASSERT_TRUE(wait_until([this] { return backend.main_frame()->IsShownOnScreen(); }));
+      std::this_thread::sleep_for(1s);  // drawn
+      const wxPoint spot = on_ui([this] { return backend.main_frame()->ClientToScreen({5, 450}); });
+      colour = pixel_at(spot);
+      written_colour_stays();
+    });
+    return colour;
+  }
+
+  // A label's colour set by the program wins over the skin's text colour.
+  void written_colour_stays() {
+    window().control(gbk("标签3")).set_text_colour(0x0000FF);  // red, as 0x00BBGGRR
+    EXPECT_TRUE(wait_until(
+        [this] { return widget("标签3")->GetForegroundColour() == wxColour(255, 0, 0); }));
+  }
+};
+
+TEST_F(SkinGui, UnskinnedTheWindowKeepsTheDesktopLook) {
+  const std::uint32_t colour = background_with(Look::Unskinned);
+  EXPECT_NE(colour, 0xF4F1EAu);
+  EXPECT_NE(colour, 0x1F2328u);
+  EXPECT_NE(colour, 0xDEADBEEFu);
+  EXPECT_TRUE(app->state.skin_style->empty());
+}
+
+TEST_F(SkinGui, TheDefaultSkinPaintsTheWindowBackground) {
+  EXPECT_EQ(background_with(Look::Default), 0xF4F1EAu);
+  EXPECT_FALSE(app->state.prefer_dark_skin);
+}
+
+TEST_F(SkinGui, ADesktopPreferringDarkGetsTheDarkSkin) {
+  EXPECT_EQ(background_with(Look::Dark), 0x1F2328u);
+  EXPECT_TRUE(app->state.prefer_dark_skin);
+}
+
+}  // namespace
+}  // namespace vexlune::wx::testing
