@@ -8,8 +8,12 @@
 #include <string>
 #include <thread>
 
+#include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/listctrl.h>
 #include <wx/stattext.h>
+
+#include "catalog/results_window.h"
 
 #include "platform/wx/testing/gui_fixture.h"
 #include "skin/skin.h"
@@ -61,6 +65,26 @@ class SkinGui : public GuiTest {
     return colour;
   }
 
+  // Script side: the colour of a bare spot of the dialog on top once it shows, and whether
+  // `check` holds for it; the dialog is closed afterwards.
+  std::uint32_t dialog_background(const std::function<void(wxDialog*)>& check = {}) {
+    EXPECT_TRUE(wait_until([this] {
+      wxDialog* dialog = backend.wx_desktop().top_dialog();
+      return dialog && dialog->IsShownOnScreen();
+    }));
+    std::this_thread::sleep_for(1s);
+    const wxPoint spot = on_ui(
+        [this] { return backend.wx_desktop().top_dialog()->GetScreenPosition() + wxPoint(4, 4); });
+    const std::uint32_t colour = pixel_at(spot);
+    on_ui([&] {
+      wxDialog* dialog = backend.wx_desktop().top_dialog();
+      if (check) check(dialog);
+      dialog->Close();
+    });
+    EXPECT_TRUE(wait_until([this] { return backend.wx_desktop().top_dialog() == nullptr; }));
+    return colour;
+  }
+
   // A label's colour set by the program wins over the skin's text colour.
   void written_colour_stays() {
     window().control(gbk("标签3")).set_text_colour(0x0000FF);  // red, as 0x00BBGGRR
@@ -85,6 +109,40 @@ TEST_F(SkinGui, TheDefaultSkinPaintsTheWindowBackground) {
 TEST_F(SkinGui, ADesktopPreferringDarkGetsTheDarkSkin) {
   EXPECT_EQ(background_with(Look::Dark), 0x1F2328u);
   EXPECT_TRUE(app->state.prefer_dark_skin);
+}
+
+template <typename T>
+T* find_child(wxWindow* top) {
+  for (wxWindow* child : top->GetChildren()) {
+    if (auto* found = dynamic_cast<T*>(child)) return found;
+    if (auto* found = find_child<T>(child)) return found;
+  }
+  return nullptr;
+}
+
+// The skin is attached once, for the main window; a message box and a results window opened
+// afterwards are drawn with it too.
+TEST_F(SkinGui, WindowsOpenedLaterTakeTheSkin) {
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  start(Endpoints{.maker_url = "http://127.0.0.1:9",
+                  .blog_url = "http://127.0.0.1:9",
+                  .notice_post = "test",
+                  .search_url = "http://127.0.0.1:9"});
+  run([this] {
+    std::thread box([this] { app->desktop().message_box(gbk("测试"), 64, gbk("提示")); });
+    EXPECT_EQ(dialog_background(), 0x1F2328u) << "message box";
+    box.join();
+
+    std::thread results([this] { app->desktop().show_modal(make_results_window(*app)); });
+    EXPECT_EQ(dialog_background([](wxDialog* dialog) {
+                auto* list = find_child<wxListCtrl>(dialog);
+                ASSERT_TRUE(list);
+                EXPECT_EQ(list->GetBackgroundColour(), wxColour(0x2A, 0x2F, 0x36));
+              }),
+              0x1F2328u)
+        << "results window";
+    results.join();
+  });
 }
 
 }  // namespace

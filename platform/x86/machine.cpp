@@ -364,14 +364,14 @@ void Machine::watch() {
   while (!stopping_) {
     if (!deadline_) {
       watch_wake_.wait(lock);
-      continue;
-    }
-    const auto deadline = *deadline_;
-    watch_wake_.wait_until(lock, deadline);
-    if (deadline_ && *deadline_ == deadline && std::chrono::steady_clock::now() >= deadline) {
+    } else if (std::chrono::steady_clock::now() < *deadline_) {
+      watch_wake_.wait_until(lock, *deadline_);
+    } else {
+      // Past its deadline and still running: stop it, and again shortly in case the stop
+      // came before the engine had begun and was lost.
       timed_out_ = true;
-      deadline_.reset();
       uc_emu_stop(engine_);
+      watch_wake_.wait_for(lock, std::chrono::milliseconds(10));
     }
   }
 }
