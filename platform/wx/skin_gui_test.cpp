@@ -41,6 +41,21 @@ class SkinGui : public GuiTest {
                                      : std::stoul(text.substr(hash + 1, 6), nullptr, 16);
   }
 
+  // The colour at `screen` once drawing has settled there: the same in three reads in a row,
+  // and not the bare server's black.
+  static std::uint32_t settled_pixel_at(wxPoint screen) {
+    std::uint32_t colour = pixel_at(screen);
+    int same = colour == 0 ? 0 : 1;
+    const auto limit = std::chrono::steady_clock::now() + 20s;
+    while (same < 3 && std::chrono::steady_clock::now() < limit) {
+      std::this_thread::sleep_for(200ms);
+      const std::uint32_t now = pixel_at(screen);
+      same = now == 0 ? 0 : now == colour ? same + 1 : 1;
+      colour = now;
+    }
+    return colour;
+  }
+
   // Starts the program with `look` and returns the colour of a bare spot of the main window
   // (below the tab control, left of the status bar) once it is shown.
   std::uint32_t background_with(Look look) {
@@ -57,9 +72,8 @@ class SkinGui : public GuiTest {
     std::uint32_t colour = 0;
     run([&] {
       ASSERT_TRUE(wait_until([this] { return backend.main_frame()->IsShownOnScreen(); }));
-      std::this_thread::sleep_for(1s);  // drawn
       const wxPoint spot = on_ui([this] { return backend.main_frame()->ClientToScreen({5, 450}); });
-      colour = pixel_at(spot);
+      colour = settled_pixel_at(spot);
       written_colour_stays();
     });
     return colour;
@@ -72,10 +86,9 @@ class SkinGui : public GuiTest {
       wxDialog* dialog = backend.wx_desktop().top_dialog();
       return dialog && dialog->IsShownOnScreen();
     }));
-    std::this_thread::sleep_for(1s);
     const wxPoint spot = on_ui(
         [this] { return backend.wx_desktop().top_dialog()->GetScreenPosition() + wxPoint(4, 4); });
-    const std::uint32_t colour = pixel_at(spot);
+    const std::uint32_t colour = settled_pixel_at(spot);
     on_ui([&] {
       wxDialog* dialog = backend.wx_desktop().top_dialog();
       if (check) check(dialog);
