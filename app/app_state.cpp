@@ -6,7 +6,7 @@ void init_app_state(AppState& state) {
   for (auto* hits : {&state.hit_names, &state.hit_links, &state.hit_types, &state.hit_hd_flags,
                      &state.hit_posters, &state.hit_intros})
     hits->clear();
-  state.skin_module = std::make_unique<MemoryModule>();
+  init_skin_state(state);
 }
 
 void release_app_state(AppState& state) {

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "skin/memory_module.h"
+#include "skin/skin_state.h"
 
 namespace vexlune {
 
-struct AppState {
-  std::unique_ptr<MemoryModule> skin_module;
+// The skinning fields (skin_module, skin_data, skin_hue, skin_saturation, skin_brightness) are
+// its SkinState part, which skin/ works on without knowing the rest.
+struct AppState : SkinState {
   std::string selected_link;
   std::atomic<std::int32_t> search_first{0};
   std::string site_filter;
@@ -33,10 +34,6 @@ struct AppState {
   std::atomic<std::int32_t> board_total{0};
   std::atomic<std::int32_t> board_last_id{0};
   std::atomic<std::int32_t> notice_version_base{0};
-  std::string skin_data;
-  std::atomic<std::int32_t> skin_hue{0};
-  std::atomic<std::int32_t> skin_saturation{0};
-  std::atomic<std::int32_t> skin_brightness{0};
 };
 
 // Builds what a fresh AppState needs beyond zeros and empty texts: empty hit arrays and an

@@ -119,7 +119,8 @@ TEST(ProgramStart, CreationHandlerAttachesTheSkinAndLeavesTheRestAlone) {
   EXPECT_EQ(state.skin_data, SKIN_FILE);
   EXPECT_EQ(state.skin_hue, 180);
   ASSERT_TRUE(state.skin_module);
-  EXPECT_FALSE(state.skin_module->loaded());  // no library yet: the windows run unskinned
+  EXPECT_NE(state.skin_module->base_address(), 0u);
+  EXPECT_EQ(state.skin_style->colour(SkinPart::WindowBackground), 0xF4F1EAu);
   ui::Window& window = program.window();
   EXPECT_EQ(window.title(), gbk("Vexlune资源器[最新最全的电影资源] v 3.0"));
   for (const auto& control : window.controls()) {

@@ -5,7 +5,8 @@ packages=(
   build-essential cmake ninja-build clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libcurl4-openssl-dev libssl-dev libjpeg62-turbo-dev
-  libwxgtk3.2-dev libwxgtk-webview3.2-dev libx11-dev
+  libwxgtk3.2-dev libwxgtk-webview3.2-dev libx11-dev libgtk-3-dev
+  libunicorn-dev gcc-mingw-w64-i686
   xvfb xauth x11-utils xdotool imagemagick fonts-noto-cjk xdg-utils
   dbus at-spi2-core python3-pyatspi
 )

@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "platform/wx/display_text.h"
+#include "platform/wx/skin_style.h"
 
 namespace vexlune::wx {
 namespace {
@@ -55,6 +56,7 @@ bool WxBackend::init_toolkit() {
 }
 
 void WxBackend::create_window(App& app, ui::Window& window) {
+  note_desktop_theme(app.state);
   std::shared_ptr<ui::Window> model =
       &window == &app.main_window() ? app.main_window_ptr()
                                     : std::shared_ptr<ui::Window>(app.shared_from_this(), &window);
@@ -77,8 +79,9 @@ void WxBackend::on_close() {
   if (loop_) loop_->ScheduleExit();
 }
 
-void WxBackend::run_event_loop(App&) {
+void WxBackend::run_event_loop(App& app) {
   if (!frame_) return;
+  use_skin_style(*app.state.skin_style);
   main_view_->sync_all();
   frame_->Show();
   if (!closing_) {

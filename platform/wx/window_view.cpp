@@ -20,6 +20,7 @@
 #include "platform/wx/label_wrap.h"
 #include "platform/wx/list_view.h"
 #include "platform/wx/picture_view.h"
+#include "platform/wx/skin_style.h"
 
 namespace vexlune::wx {
 namespace {
@@ -494,7 +495,7 @@ void WindowView::sync_label(Entry& entry) {
                           [label](const wxString& piece) { return label->GetTextExtent(piece).x; })
           : text;
   if (label->GetLabelText() != shown) label->SetLabelText(shown);
-  const wxColour colour = to_wx_colour(entry.control->text_colour());
+  const wxColour colour = label_colour(entry.control->text_colour());
   if (label->GetForegroundColour() != colour) {
     label->SetForegroundColour(colour);
     label->Refresh();

@@ -1,0 +1,31 @@
+#pragma once
+// The skinning part of the program's state: the mapped skin library, the copy of the skin and
+// the colour settings last attached, and what the library set for the windows to draw.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "skin/memory_module.h"
+#include "skin/skin_style.h"
+
+namespace vexlune {
+
+struct SkinState {
+  std::unique_ptr<MemoryModule> skin_module;
+  std::string skin_data;
+  std::atomic<std::int32_t> skin_hue{0};
+  std::atomic<std::int32_t> skin_saturation{0};
+  std::atomic<std::int32_t> skin_brightness{0};
+  // Filled by the library's calls during attach_skin; read by the backend on the UI thread.
+  std::shared_ptr<SkinStyle> skin_style = std::make_shared<SkinStyle>();
+  // Set by the backend before the main window is created when the desktop prefers a dark
+  // theme: attach_skin then hands the library the dark skin instead of SKIN_FILE.
+  bool prefer_dark_skin = false;
+};
+
+// Constructs skin_module empty, on a machine whose host module the library draws through.
+void init_skin_state(SkinState& state);
+
+}  // namespace vexlune
