@@ -1,0 +1,37 @@
+#pragma once
+// The one place that meets libmicrohttpd: epoll on a small pool of threads, so open
+// connections cost no thread each, and files sent from their descriptors.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "server/http_types.h"
+
+namespace vexlune::server {
+
+using RequestHandler = std::function<HttpResponse(const HttpRequest&)>;
+
+inline constexpr int SERVER_THREADS = 4;
+inline constexpr unsigned MAX_CONNECTIONS = 20000;
+inline constexpr unsigned IDLE_TIMEOUT_SECONDS = 120;
+
+// A bound, listening socket for "HOST:PORT"; throws std::runtime_error with one line saying
+// what went wrong (bad address, port in use, no permission).
+int listen_on(const std::string& host_port);
+
+class HttpServer {
+ public:
+  // Takes over the listening socket; serves until destroyed. Throws when the library refuses.
+  HttpServer(int listen_fd, RequestHandler handler, int threads = SERVER_THREADS);
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vexlune::server
