@@ -7,6 +7,7 @@ packages=(
   libicu-dev libcurl4-openssl-dev libssl-dev libjpeg62-turbo-dev
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libx11-dev
   xvfb xauth x11-utils xdotool imagemagick fonts-noto-cjk xdg-utils
+  libmicrohttpd-dev libsqlite3-dev sqlite3 wrk nginx
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -241,10 +241,12 @@ int serve(const std::vector<std::string>& words, std::ostream& out) {
 
   Site handler_site(site, options);
   const int fd = listen_on(listen);
+  const int port = bound_port(fd);
   {
     HttpServer server(fd, [&](const HttpRequest& r) { return handler_site.handle(r); }, threads);
-    out << "vexlune-server: serving " << args.positional[0] << " on http://" << listen
-        << std::endl;
+    // Tests that listen on port 0 read the port from this line.
+    out << "vexlune-server: serving " << args.positional[0] << " on http://"
+        << listen.substr(0, listen.rfind(':')) << ":" << port << std::endl;
     int signal_number = 0;
     sigwait(&stop, &signal_number);
   }

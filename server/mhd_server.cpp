@@ -155,6 +155,17 @@ int listen_on(const std::string& host_port) {
   return fd;
 }
 
+int bound_port(int fd) {
+  sockaddr_storage address{};
+  socklen_t size = sizeof address;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
+  if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+  if (address.ss_family == AF_INET6) {
+    return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+  }
+  return 0;
+}
+
 HttpServer::HttpServer(int listen_fd, RequestHandler handler, int threads)
     : impl_(std::make_unique<Impl>()) {
   impl_->handler = std::move(handler);

@@ -19,6 +19,8 @@ inline constexpr unsigned IDLE_TIMEOUT_SECONDS = 120;
 // A bound, listening socket for "HOST:PORT"; throws std::runtime_error with one line saying
 // what went wrong (bad address, port in use, no permission).
 int listen_on(const std::string& host_port);
+// The port a listening socket was bound to (what port 0 picked).
+int bound_port(int fd);
 
 class HttpServer {
  public:
