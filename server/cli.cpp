@@ -222,14 +222,18 @@ int board(const std::vector<std::string>& words, std::ostream& out) {
 int serve(const std::vector<std::string>& words, std::ostream& out) {
   const Args args = parse(words, 1, {"--listen", "--publish-limit", "--trusted-proxy", "--threads"});
   expect_positional(args, 1, "serve DIR [--listen HOST:PORT]");
-  const SitePaths site = existing_site(args.positional[0], true);
-  require_database(site);
   ServeOptions options;
   options.publish_limit = to_number(args.option("--publish-limit", "10"), "--publish-limit");
   for (const std::string& proxy : args.all("--trusted-proxy"))
     options.trusted_proxies.insert(proxy);
   const int threads = std::max(1, to_number(args.option("--threads", "4"), "--threads"));
+  const SitePaths site = existing_site(args.positional[0], true);
+  require_database(site);
   const std::string listen = args.option("--listen", "127.0.0.1:8080");
+  const std::size_t colon = listen.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == listen.size()) {
+    throw UsageError("--listen " + listen + ": expected HOST:PORT");
+  }
 
   // Signals are taken by sigwait below, so every server thread must block them.
   sigset_t stop;

@@ -87,13 +87,14 @@ inline CommandResult run_server_command(const std::vector<std::string>& args) {
 class ServerProcess {
  public:
   explicit ServerProcess(const std::string& dir,
-                         std::vector<std::string> options = {"--publish-limit", "0"}) {
+                         std::vector<std::string> options = {"--publish-limit", "0"},
+                         const std::string& listen = "127.0.0.1:0") {
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
-    std::vector<std::string> words{VEXLUNE_SERVER_BINARY, "serve", dir, "--listen", "127.0.0.1:0"};
+    std::vector<std::string> words{VEXLUNE_SERVER_BINARY, "serve", dir, "--listen", listen};
     words.insert(words.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
