@@ -204,5 +204,23 @@ TEST_F(Board, AcknowledgedPostsSurviveAKillAndARestart) {
   EXPECT_EQ(server_->stop(SIGTERM), 0);  // a clean stop
 }
 
+TEST_F(Board, TheOperatorListsAndDeletesEntriesWhileTheBoardIsServed) {
+  start();
+  publish_many(3);
+  const testing::CommandResult listed = testing::run_server_command({"board", "list", dir_.str()});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  for (int k = 1; k <= 3; ++k)
+    EXPECT_NE(listed.out.find("\t群" + std::to_string(k) + "\t"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("3 entries"), std::string::npos);
+
+  EXPECT_EQ(testing::run_server_command({"board", "delete", dir_.str(), "3"}).status, 0);
+  std::set<std::string> names;
+  for (const ClientEntry& e : reachable()) names.insert(e.group_name);
+  EXPECT_EQ(names, (std::set<std::string>{group_name(1), group_name(3)}));
+  const testing::CommandResult again = testing::run_server_command({"board", "delete", dir_.str(), "3"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("no entry 3"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vexlune::server
