@@ -29,8 +29,9 @@ class BoardClient {
 
   // The nickname request; the cookies it set go into `jar`.
   std::string set_nickname(const std::string& gbk_name, std::string& jar) {
-    return web_request_text(url_, 1, "gn=setnn&nickname=" + url_encode(utf8_to_gbk("名字") + gbk_name, true, true),
-                            nullptr, &jar);
+    return web_request_text(
+        url_, 1, "gn=setnn&nickname=" + url_encode(utf8_to_gbk("名字") + gbk_name, true, true),
+        nullptr, &jar);
   }
   std::string publish_with(const std::string& jar, const std::string& name,
                            const std::string& address, const std::string& intro) {

@@ -26,8 +26,10 @@ HttpResponse refuse(std::string_view message) {
 }
 
 std::string trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+    s.remove_suffix(1);
   return std::string(s);
 }
 
@@ -79,10 +81,7 @@ std::string board_time_now() {
 }
 
 BoardHandler::BoardHandler(BoardStore& store, SearchIndex* index, BoardOptions options)
-    : store_(store),
-      index_(index),
-      options_(std::move(options)),
-      limit_(options_.publish_limit) {
+    : store_(store), index_(index), options_(std::move(options)), limit_(options_.publish_limit) {
   if (!options_.clock) options_.clock = board_time_now;
 }
 
@@ -112,8 +111,7 @@ HttpResponse BoardHandler::set_nickname(const std::string& nickname) {
   if (auto problem = check_field(nickname, {"昵称", MAX_NICKNAME_CHARS})) return refuse(*problem);
   HttpResponse response = reply(nickname_reply(nickname));
   response.headers.emplace_back("Set-Cookie", std::string(SESSION_COOKIE) + "=" +
-                                                  sessions_.start(nickname) +
-                                                  "; Path=/; HttpOnly");
+                                                  sessions_.start(nickname) + "; Path=/; HttpOnly");
   return response;
 }
 
@@ -137,13 +135,8 @@ HttpResponse BoardHandler::publish(const HttpRequest& request, const std::string
   if (!limit_.allow(address)) {
     return refuse("发布太频繁了，每分钟最多" + std::to_string(options_.publish_limit) + "条");
   }
-  StoredEntry entry{0,
-                    options_.clock(),
-                    *nickname,
-                    message->name,
-                    message->address,
-                    message->intro,
-                    address};
+  StoredEntry entry{
+      0, options_.clock(), *nickname, message->name, message->address, message->intro, address};
   entry.id = store_.add(entry);  // durable from here on: only now may the reply say so
   if (index_) {
     try {

@@ -33,9 +33,9 @@ class SqliteBoard final : public BoardStore {
   SqliteBoard(const std::string& path, bool create)
       : db_(path, create),
         schema_(init(db_)),
-        insert_(db_.prepare(
-            "INSERT INTO board_entries(posted_at, nickname, group_name, group_address, "
-            "group_intro, poster_address) VALUES(?, ?, ?, ?, ?, ?)")),
+        insert_(
+            db_.prepare("INSERT INTO board_entries(posted_at, nickname, group_name, group_address, "
+                        "group_intro, poster_address) VALUES(?, ?, ?, ?, ?, ?)")),
         after_(db_.prepare("SELECT " + std::string(COLUMNS) +
                            " FROM board_entries WHERE id > ? ORDER BY id LIMIT ?")),
         newest_id_(db_.prepare("SELECT COALESCE(MAX(id), 0) FROM board_entries")),

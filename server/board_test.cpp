@@ -36,8 +36,8 @@ class Board : public ::testing::Test {
   void publish_many(int count) {
     BoardClient c = client();
     for (int k = 1; k <= count; ++k) {
-      ASSERT_TRUE(BoardClient::published(
-          c.publish(group_name(k), PREFIX + std::to_string(k), gbk("这个群分享很多电影") + std::to_string(k))))
+      ASSERT_TRUE(BoardClient::published(c.publish(group_name(k), PREFIX + std::to_string(k),
+                                                   gbk("这个群分享很多电影") + std::to_string(k))))
           << k;
     }
   }
@@ -47,7 +47,8 @@ class Board : public ::testing::Test {
     const int total = c.first_load();
     std::vector<ClientEntry> all;
     if (total < 0) return all;
-    for (const auto& page : c.all_pages(total)) all.insert(all.end(), page.begin(), page.end());
+    for (const auto& page : c.all_pages(total))
+      all.insert(all.end(), page.begin(), page.end());
     return all;
   }
 
@@ -98,10 +99,12 @@ TEST_F(Board, TheWalkEndsAfterTwoRequestsAndThePagesReachEveryEntry) {
       EXPECT_LE(page.size(), 10u);
       for (std::size_t k = 1; k < page.size(); ++k)  // newest first
         EXPECT_GT(to_int(page[k - 1].group_name.substr(2)), to_int(page[k].group_name.substr(2)));
-      for (const ClientEntry& e : page) seen.insert(e.group_name);
+      for (const ClientEntry& e : page)
+        seen.insert(e.group_name);
     }
     std::set<std::string> expected;
-    for (int k = 1; k <= size; ++k) expected.insert(group_name(k));
+    for (int k = 1; k <= size; ++k)
+      expected.insert(group_name(k));
     EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()), expected);
   }
 }
@@ -109,20 +112,13 @@ TEST_F(Board, TheWalkEndsAfterTwoRequestsAndThePagesReachEveryEntry) {
 TEST_F(Board, TrickyValuesComeBackExactlyAsPosted) {
   // UTF-8; each is posted as the name, inside the address and as the introduction.
   const std::vector<std::string> values = {
-      "<b>粗体</b> & <i>",
-      "\"引号\" 'single'",
-      "back\\slash\\\\ and \\",
-      "%41%u4e2d%",
-      "\\u4e2d\\u6587 \\/ \\\"",
-      "换行<br/>标记 <\\/p> 结束",
-      "<h2>标题 [1,[99, 旗标",
-      "群名字：假名<br/>地址：假地址",
-      " 名字 时间 > 名字",
-      "错误提示 \\u9519\\u8bef\\u63d0\\u793a",
-      "下一页 上一页 没有找到与",
-      "tab\there, cr lf\r\nline two",
-      "&amp; &lt; &#39; &rdquo;",
-      "  leading and trailing  ",
+      "<b>粗体</b> & <i>",        "\"引号\" 'single'",
+      "back\\slash\\\\ and \\",   "%41%u4e2d%",
+      "\\u4e2d\\u6587 \\/ \\\"",  "换行<br/>标记 <\\/p> 结束",
+      "<h2>标题 [1,[99, 旗标",    "群名字：假名<br/>地址：假地址",
+      " 名字 时间 > 名字",        "错误提示 \\u9519\\u8bef\\u63d0\\u793a",
+      "下一页 上一页 没有找到与", "tab\there, cr lf\r\nline two",
+      "&amp; &lt; &#39; &rdquo;", "  leading and trailing  ",
       "一二三四五六七八九十",
   };
   start();
@@ -167,8 +163,9 @@ TEST_F(Board, BadPostsAreRefusedWithoutEffect) {
       {"not for GBK", vord + "A%F0%9F%98%80" + rest, true, "无法显示"},
       {"oversize body", vord + std::string(70 * 1024, 'A') + rest, true, "太长"},
       {"name over its limit", vord + std::string(81, 'A') + rest, true, "群名字太长"},
-      {"not a group page", vord + "A%0A%E5%9C%B0%E5%9D%80%EF%BC%9Ahttp%3A%2F%2Fexample.com%0A"
-                                  "%E7%BE%A4%E4%BB%8B%E7%BB%8D%EF%BC%9Ax%0A%0A",
+      {"not a group page",
+       vord + "A%0A%E5%9C%B0%E5%9D%80%EF%BC%9Ahttp%3A%2F%2Fexample.com%0A"
+              "%E7%BE%A4%E4%BB%8B%E7%BB%8D%EF%BC%9Ax%0A%0A",
        true, "百度云"},
       {"no labels", "gn=pb&vord=hello", true, "格式"},
       {"empty name", vord + "%20" + rest, true, "不能为空"},
@@ -185,7 +182,8 @@ TEST_F(Board, BadPostsAreRefusedWithoutEffect) {
 
   // Flood: three a minute from one address, the fourth refused.
   for (int k = 1; k <= 3; ++k)
-    EXPECT_TRUE(BoardClient::published(c.publish_with(jar, group_name(k), PREFIX + "f", gbk("介绍内容"))));
+    EXPECT_TRUE(
+        BoardClient::published(c.publish_with(jar, group_name(k), PREFIX + "f", gbk("介绍内容"))));
   const std::string flood = c.publish_with(jar, group_name(4), PREFIX + "f", gbk("介绍内容"));
   EXPECT_FALSE(BoardClient::published(flood));
   EXPECT_NE(BoardClient::refusal(flood).find(gbk("太频繁")), std::string::npos);
@@ -199,7 +197,8 @@ TEST_F(Board, AcknowledgedPostsSurviveAKillAndARestart) {
   server_ = std::make_unique<ServerProcess>(dir_.str());
   EXPECT_EQ(reachable().size() >= 12u, true);
   std::set<std::string> names;
-  for (const ClientEntry& e : reachable()) names.insert(e.group_name);
+  for (const ClientEntry& e : reachable())
+    names.insert(e.group_name);
   EXPECT_EQ(names.size(), 12u);
   EXPECT_EQ(server_->stop(SIGTERM), 0);  // a clean stop
 }
@@ -215,9 +214,11 @@ TEST_F(Board, TheOperatorListsAndDeletesEntriesWhileTheBoardIsServed) {
 
   EXPECT_EQ(testing::run_server_command({"board", "delete", dir_.str(), "3"}).status, 0);
   std::set<std::string> names;
-  for (const ClientEntry& e : reachable()) names.insert(e.group_name);
+  for (const ClientEntry& e : reachable())
+    names.insert(e.group_name);
   EXPECT_EQ(names, (std::set<std::string>{group_name(1), group_name(3)}));
-  const testing::CommandResult again = testing::run_server_command({"board", "delete", dir_.str(), "3"});
+  const testing::CommandResult again =
+      testing::run_server_command({"board", "delete", dir_.str(), "3"});
   EXPECT_EQ(again.status, 1);
   EXPECT_NE(again.err.find("no entry 3"), std::string::npos);
 }

@@ -33,9 +33,9 @@ constexpr FieldFormat FIELDS[] = {
 };
 
 // Import list columns, in order.
-constexpr std::string CatalogMovie::*COLUMNS[] = {
-    &CatalogMovie::name,       &CatalogMovie::link,  &CatalogMovie::type,
-    &CatalogMovie::hd_flag,    &CatalogMovie::poster_url, &CatalogMovie::intro};
+constexpr std::string CatalogMovie::*COLUMNS[] = {&CatalogMovie::name,       &CatalogMovie::link,
+                                                  &CatalogMovie::type,       &CatalogMovie::hd_flag,
+                                                  &CatalogMovie::poster_url, &CatalogMovie::intro};
 
 // The program trims ASCII and full-width spaces from every value.
 std::string trim_value(std::string_view s) {
@@ -54,7 +54,8 @@ void write_all(int fd, std::string_view bytes, const std::filesystem::path& path
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
+    if (n <= 0)
+      throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
@@ -103,7 +104,9 @@ void replace_file(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::create_directories(path.parent_path());
   std::string temp = path.string() + ".tmp-XXXXXX";
   const int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw std::runtime_error("cannot write in " + path.parent_path().string() + ": " + std::strerror(errno));
+  if (fd < 0)
+    throw std::runtime_error("cannot write in " + path.parent_path().string() + ": " +
+                             std::strerror(errno));
   try {
     write_all(fd, bytes, path);
     ::fchmod(fd, 0644);
@@ -150,7 +153,8 @@ ImportResult read_import_list(std::string_view tsv) {
     if (!line.empty()) last_content = lines.size();
   }
   if (last_content == 0) {
-    result.refusals.push_back({1, "the list is empty: expected a header line, then one movie a line"});
+    result.refusals.push_back(
+        {1, "the list is empty: expected a header line, then one movie a line"});
     return result;
   }
   for (std::size_t i = 1; i < last_content; ++i) {
@@ -160,13 +164,14 @@ ImportResult read_import_list(std::string_view tsv) {
     std::size_t start = 0;
     while (true) {
       const std::size_t tab = line.find('\t', start);
-      values.emplace_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+      values.emplace_back(
+          line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
       if (tab == std::string_view::npos) break;
       start = tab + 1;
     }
     if (values.size() != std::size(COLUMNS)) {
-      result.refusals.push_back({line_number, "expected 6 tab-separated values, found " +
-                                                  std::to_string(values.size())});
+      result.refusals.push_back(
+          {line_number, "expected 6 tab-separated values, found " + std::to_string(values.size())});
       continue;
     }
     CatalogMovie movie;
@@ -178,11 +183,12 @@ ImportResult read_import_list(std::string_view tsv) {
     }
     result.movies.push_back(std::move(movie));
   }
-  if (result.refusals.empty() && result.movies.size() > static_cast<std::size_t>(MAX_CATALOG_MOVIES)) {
+  if (result.refusals.empty() &&
+      result.movies.size() > static_cast<std::size_t>(MAX_CATALOG_MOVIES)) {
     result.refusals.push_back({line_number, "more than " + std::to_string(MAX_CATALOG_MOVIES) +
                                                 " movies: the program reads at most " +
-                                                std::to_string(CATALOG_FILE_NUMBERS) + " files of " +
-                                                std::to_string(MOVIES_PER_FILE)});
+                                                std::to_string(CATALOG_FILE_NUMBERS) +
+                                                " files of " + std::to_string(MOVIES_PER_FILE)});
   }
   return result;
 }

@@ -101,7 +101,8 @@ Args parse(const std::vector<std::string>& words, std::size_t from,
 }
 
 void expect_positional(const Args& args, std::size_t count, std::string_view shape) {
-  if (args.positional.size() != count) throw UsageError("usage: vexlune-server " + std::string(shape));
+  if (args.positional.size() != count)
+    throw UsageError("usage: vexlune-server " + std::string(shape));
 }
 
 int to_number(const std::string& text, const std::string& what) {
@@ -140,13 +141,16 @@ int demo(const std::vector<std::string>& words, std::ostream& out) {
     throw UsageError("demo needs --base-url http://HOST[:PORT], the address the program uses");
   }
   std::string base = base_url;
-  while (base.ends_with('/')) base.pop_back();
+  while (base.ends_with('/'))
+    base.pop_back();
   const std::string dir = args.positional[0];
   std::error_code ec;
   const std::filesystem::path parent = std::filesystem::absolute(dir).parent_path();
   if (!std::filesystem::is_directory(dir, ec)) {
-    if (!std::filesystem::is_directory(parent, ec)) throw CommandError(parent.string() + ": no such folder");
-    if (!std::filesystem::create_directory(dir, ec)) throw CommandError(dir + ": cannot create: " + ec.message());
+    if (!std::filesystem::is_directory(parent, ec))
+      throw CommandError(parent.string() + ": no such folder");
+    if (!std::filesystem::create_directory(dir, ec))
+      throw CommandError(dir + ": cannot create: " + ec.message());
   }
   const SitePaths site = existing_site(dir, true);
   write_demo_site(site, base, args.option("--notice-post", VEXLUNE_NOTICE_POST));
@@ -159,7 +163,8 @@ int import_catalog(const std::vector<std::string>& words, std::ostream& out, std
   const Args args = parse(words, 1, {});
   expect_positional(args, 3, "import-catalog baiduyun|360yunpan LIST.tsv DIR");
   const SiteCatalog* catalog = find_catalog(args.positional[0]);
-  if (!catalog) throw UsageError("unknown catalog " + args.positional[0] + ": baiduyun or 360yunpan");
+  if (!catalog)
+    throw UsageError("unknown catalog " + args.positional[0] + ": baiduyun or 360yunpan");
   const std::string& list_path = args.positional[1];
   std::ifstream in(list_path, std::ios::binary);
   if (!in) throw CommandError(list_path + ": cannot read");
@@ -220,7 +225,8 @@ int board(const std::vector<std::string>& words, std::ostream& out) {
 }
 
 int serve(const std::vector<std::string>& words, std::ostream& out) {
-  const Args args = parse(words, 1, {"--listen", "--publish-limit", "--trusted-proxy", "--threads"});
+  const Args args =
+      parse(words, 1, {"--listen", "--publish-limit", "--trusted-proxy", "--threads"});
   expect_positional(args, 1, "serve DIR [--listen HOST:PORT]");
   ServeOptions options;
   options.publish_limit = to_number(args.option("--publish-limit", "10"), "--publish-limit");
@@ -247,7 +253,8 @@ int serve(const std::vector<std::string>& words, std::ostream& out) {
   const int fd = listen_on(listen);
   const int port = bound_port(fd);
   {
-    HttpServer server(fd, [&](const HttpRequest& r) { return handler_site.handle(r); }, threads);
+    HttpServer server(
+        fd, [&](const HttpRequest& r) { return handler_site.handle(r); }, threads);
     // Tests that listen on port 0 read the port from this line.
     out << "vexlune-server: serving " << args.positional[0] << " on http://"
         << listen.substr(0, listen.rfind(':')) << ":" << port << std::endl;

@@ -16,22 +16,22 @@ constexpr std::string_view CN_FIRST[] = {"星际", "迷雾", "长夜", "归途",
                                          "黎明", "追踪", "回声", "深海", "边境", "狂花", "无间",
                                          "山河", "烈日", "雪国", "月光", "逆行", "破晓", "青春",
                                          "江湖", "少年", "幻城", "天机", "龙门", "浮生", "白夜"};
-constexpr std::string_view CN_SECOND[] = {"之城", "行动", "计划", "往事", "密码", "传说", "日记",
-                                          "迷踪", "风云", "特工", "奇缘", "档案", "危机", "之旅",
-                                          "狂想曲", "猎人", "客栈", "大劫案"};
-constexpr std::string_view EN_FIRST[] = {"Silent", "Crimson", "Last",   "Hidden", "Broken",
+constexpr std::string_view CN_SECOND[] = {"之城", "行动", "计划",   "往事", "密码", "传说",
+                                          "日记", "迷踪", "风云",   "特工", "奇缘", "档案",
+                                          "危机", "之旅", "狂想曲", "猎人", "客栈", "大劫案"};
+constexpr std::string_view EN_FIRST[] = {"Silent", "Crimson", "Last",   "Hidden",   "Broken",
                                          "Golden", "Wild",    "Frozen", "Electric", "Distant"};
 constexpr std::string_view EN_SECOND[] = {"Harbor", "Horizon", "Signal", "Garden", "River",
                                           "Empire", "Voyage",  "Echo",   "Summer", "Frontier"};
-constexpr std::string_view TYPES[] = {"动作",      "喜剧",      "爱情", "科幻",     "动画",
-                                      "悬疑",      "恐怖",      "纪录片", "剧情/犯罪", "战争/历史",
-                                      "动作/冒险", "家庭/儿童"};
+constexpr std::string_view TYPES[] = {"动作",      "喜剧",      "爱情",      "科幻",
+                                      "动画",      "悬疑",      "恐怖",      "纪录片",
+                                      "剧情/犯罪", "战争/历史", "动作/冒险", "家庭/儿童"};
 constexpr std::string_view HD_NOTES[] = {"高清", "超清1080P", "标清", "是", "否", "720P"};
-constexpr std::string_view PLACES[] = {"上海", "香港", "北京", "重庆", "东京", "纽约", "巴黎", "西北小镇"};
-constexpr std::string_view SLOT_TEXTS[] = {"片库每日更新",   "本周热门电影", "高清电影合集",
-                                           "经典老片重温",   "动画片专区",   "纪录片精选",
-                                           "求片请点这里",   "群分享指南",   "新片预告",
-                                           "使用帮助",       "常见问题",     "联系我们"};
+constexpr std::string_view PLACES[] = {"上海", "香港", "北京", "重庆",
+                                       "东京", "纽约", "巴黎", "西北小镇"};
+constexpr std::string_view SLOT_TEXTS[] = {
+    "片库每日更新", "本周热门电影", "高清电影合集", "经典老片重温", "动画片专区", "纪录片精选",
+    "求片请点这里", "群分享指南",   "新片预告",     "使用帮助",     "常见问题",   "联系我们"};
 
 // A small deterministic generator: the demo is the same on every machine.
 struct Random {
@@ -81,7 +81,8 @@ std::string demo_name(Random& r, int k) {
   } else {
     name = std::string(r.pick(CN_FIRST)) + std::string(r.pick(CN_SECOND));
   }
-  static constexpr std::string_view SEQUELS[] = {"", "", "", "2", "3", "：前传", " II", "（导演剪辑版）"};
+  static constexpr std::string_view SEQUELS[] = {"",  "",       "",    "2",
+                                                 "3", "：前传", " II", "（导演剪辑版）"};
   name += r.pick(SEQUELS);
   return name + "（" + std::to_string(1985 + static_cast<int>(r.next() % 30)) + "）";
 }
@@ -130,9 +131,8 @@ std::string demo_notice_page(const std::string& base_url) {
   for (int k = 1; k <= 12; ++k) {
     const std::string n = std::to_string(k);
     page += "<P>广告位" + n + "=<span style=\"font-size:12px;\">" + base_url + "/ads/" + n +
-            ".html</span></P>\n<P>广告位文字" + n +
-            "=<span style=\"color:#c00;font-size:12px;\">" + std::string(SLOT_TEXTS[k - 1]) +
-            "</span></P>\n";
+            ".html</span></P>\n<P>广告位文字" + n + "=<span style=\"color:#c00;font-size:12px;\">" +
+            std::string(SLOT_TEXTS[k - 1]) + "</span></P>\n";
   }
   return page + "</div></body></html>\n";
 }

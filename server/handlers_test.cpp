@@ -45,7 +45,8 @@ TEST(PublishLimit, CountsPerAddressOverAMinute) {
   EXPECT_FALSE(limit.allow("a", t0 + 59s));  // refusals are not counted, but the minute is not over
   EXPECT_TRUE(limit.allow("a", t0 + 60s));
   PublishLimit off(0);
-  for (int k = 0; k < 100; ++k) EXPECT_TRUE(off.allow("a", t0));
+  for (int k = 0; k < 100; ++k)
+    EXPECT_TRUE(off.allow("a", t0));
 }
 
 TEST(SearchQuery, ReadsTheFilterTheKeywordAndTheFirstResult) {
@@ -81,7 +82,8 @@ TEST(StaticPaths, StayBelowTheFolder) {
       {"/a%00b", ""},
       {"relative", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(safe_file_path(c.path), c.expected) << c.path;
+  for (const Case& c : cases)
+    EXPECT_EQ(safe_file_path(c.path), c.expected) << c.path;
   EXPECT_TRUE(is_catalog_file_path("/360yunpan/100.txt"));
   EXPECT_FALSE(is_catalog_file_path("/360yunpan/0.txt"));
   EXPECT_FALSE(is_catalog_file_path("/360yunpan/07.txt"));
@@ -131,12 +133,14 @@ TEST_F(BoardReplies, ListsTheTenSmallestIdsAboveLastIdNewestFirst) {
       {-5, {"群10", "群9", "群8", "群7", "群6", "群5", "群4", "群3", "群2", "群1"}},
   };
   for (const Case& c : cases) {
-    const std::string reply = utf8_to_gbk(post("gn=listnew&lastid=" + std::to_string(c.last_id)).body);
+    const std::string reply =
+        utf8_to_gbk(post("gn=listnew&lastid=" + std::to_string(c.last_id)).body);
     std::vector<std::string> pieces;
     all_texts_between(reply, "<h2", "<\\/p>", pieces);
     std::vector<std::string> names;
     for (const std::string& p : pieces)
-      names.push_back(gbk_to_utf8(unescape_text(text_between(unescape_text(p), utf8_to_gbk("群名字："), "<br/>"))));
+      names.push_back(gbk_to_utf8(
+          unescape_text(text_between(unescape_text(p), utf8_to_gbk("群名字："), "<br/>"))));
     EXPECT_EQ(names, c.names) << c.last_id;
     if (c.names.empty()) {
       EXPECT_NE(reply.find("\\u9519\\u8bef\\u63d0\\u793a"), std::string::npos);
@@ -154,14 +158,16 @@ TEST_F(BoardReplies, TheReplyToAnAcceptedNicknameSetsTheCookieThePublishNeeds) {
   const std::string refused = post("gn=setnn&nickname=").body;
   EXPECT_EQ(refused.find("[1"), std::string::npos);
   EXPECT_EQ(gbk_to_utf8(unescape_text(text_between(refused, "0\",\"", "\""))), "昵称不能为空");
-  const std::string forged = post("gn=pb&vord=x", "vexlune_nn=0123456789abcdef0123456789abcdef").body;
+  const std::string forged =
+      post("gn=pb&vord=x", "vexlune_nn=0123456789abcdef0123456789abcdef").body;
   EXPECT_NE(gbk_to_utf8(unescape_text(text_between(forged, "0\",\"", "\""))).find("昵称"),
             std::string::npos);
   const std::string ok =
-      post("gn=pb&vord=%E7%BE%A4%E5%90%8D%E5%AD%97%EF%BC%9AAB%0A%E5%9C%B0%E5%9D%80%EF%BC%9A"
-           "http%3A%2F%2Fpan.baidu.com%2Fmbox%2Fhomepage%3Fshort%3Dq%0A%E7%BE%A4%E4%BB%8B%E7%BB%8D"
-           "%EF%BC%9Aintro%0A%0A",
-           session())
+      post(
+          "gn=pb&vord=%E7%BE%A4%E5%90%8D%E5%AD%97%EF%BC%9AAB%0A%E5%9C%B0%E5%9D%80%EF%BC%9A"
+          "http%3A%2F%2Fpan.baidu.com%2Fmbox%2Fhomepage%3Fshort%3Dq%0A%E7%BE%A4%E4%BB%8B%E7%BB%8D"
+          "%EF%BC%9Aintro%0A%0A",
+          session())
           .body;
   EXPECT_NE(ok.find(published_reply()), std::string::npos);
   EXPECT_EQ(store_->count(), 1);

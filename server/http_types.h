@@ -16,8 +16,8 @@ struct HttpRequest {
   std::string body;    // at most MAX_BODY_BYTES; larger bodies arrive with body_too_large set
   bool body_too_large = false;
   std::string cookie_header;
-  std::string forwarded_for;   // the X-Forwarded-For header
-  std::string peer_address;    // the connecting socket's address, "127.0.0.1"
+  std::string forwarded_for;  // the X-Forwarded-For header
+  std::string peer_address;   // the connecting socket's address, "127.0.0.1"
 };
 
 struct HttpResponse {

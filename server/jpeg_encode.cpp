@@ -31,8 +31,9 @@ constexpr std::string_view DIGITS[10][5] = {
 };
 
 constexpr Rgb PALETTE[][2] = {
-    {{24, 40, 92}, {222, 120, 60}},  {{18, 72, 64}, {236, 208, 96}}, {{92, 20, 40}, {244, 180, 150}},
-    {{30, 30, 36}, {200, 60, 60}},   {{40, 88, 140}, {230, 236, 240}}, {{70, 40, 100}, {120, 200, 220}},
+    {{24, 40, 92}, {222, 120, 60}},   {{18, 72, 64}, {236, 208, 96}},
+    {{92, 20, 40}, {244, 180, 150}},  {{30, 30, 36}, {200, 60, 60}},
+    {{40, 88, 140}, {230, 236, 240}}, {{70, 40, 100}, {120, 200, 220}},
 };
 
 Rgb mix(Rgb a, Rgb b, double t) {
@@ -93,9 +94,11 @@ Picture draw_poster(int seed, int width, int height) {
   // A frame and the poster's number, so each picture is told apart at a glance.
   const Rgb ink{250, 250, 245};
   for (int x = 0; x < width; ++x)
-    for (int k = 0; k < 3; ++k) p.at(x, k) = p.at(x, height - 1 - k) = ink;
+    for (int k = 0; k < 3; ++k)
+      p.at(x, k) = p.at(x, height - 1 - k) = ink;
   for (int y = 0; y < height; ++y)
-    for (int k = 0; k < 3; ++k) p.at(k, y) = p.at(width - 1 - k, y) = ink;
+    for (int k = 0; k < 3; ++k)
+      p.at(k, y) = p.at(width - 1 - k, y) = ink;
   const std::string number = std::to_string(seed + 1);
   const int cell = std::max(2, width / 16);
   const int text_width = static_cast<int>(number.size()) * 4 * cell;

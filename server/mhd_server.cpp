@@ -56,7 +56,7 @@ void on_completed(void*, MHD_Connection*, void** context, MHD_RequestTermination
 MHD_Response* make_response(const HttpResponse& r) {
   if (!r.file_path.empty()) {
     const int fd = ::open(r.file_path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info{};
+    struct stat info {};
     if (fd >= 0 && ::fstat(fd, &info) == 0) {
       // The library closes the descriptor; a file replaced meanwhile is sent whole as it was.
       MHD_Response* response =
@@ -124,7 +124,8 @@ int listen_on(const std::string& host_port) {
   }
   std::string host = host_port.substr(0, colon);
   const std::string port = host_port.substr(colon + 1);
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -142,7 +143,8 @@ int listen_on(const std::string& host_port) {
     const int error = errno;
     ::close(fd);
     if (error == EADDRINUSE) {
-      throw std::runtime_error(host_port + " is in use by another program; pick another port "
+      throw std::runtime_error(host_port +
+                               " is in use by another program; pick another port "
                                "with --listen HOST:PORT");
     }
     throw std::runtime_error("cannot listen on " + host_port + ": " + std::strerror(error));
@@ -159,7 +161,8 @@ int bound_port(int fd) {
   sockaddr_storage address{};
   socklen_t size = sizeof address;
   if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
-  if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+  if (address.ss_family == AF_INET)
+    return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
   if (address.ss_family == AF_INET6) {
     return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
   }
@@ -175,13 +178,13 @@ HttpServer::HttpServer(int listen_fd, RequestHandler handler, int threads)
     files.rlim_cur = files.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &files);
   }
-  impl_->daemon = MHD_start_daemon(
-      MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG | MHD_USE_TURBO, 0, nullptr, nullptr,
-      &Impl::on_request, impl_.get(), MHD_OPTION_LISTEN_SOCKET, listen_fd,
-      MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(threads), MHD_OPTION_CONNECTION_LIMIT,
-      MAX_CONNECTIONS, MHD_OPTION_CONNECTION_TIMEOUT, IDLE_TIMEOUT_SECONDS,
-      MHD_OPTION_URI_LOG_CALLBACK, &on_uri, nullptr, MHD_OPTION_NOTIFY_COMPLETED, &on_completed,
-      nullptr, MHD_OPTION_END);
+  impl_->daemon =
+      MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG | MHD_USE_TURBO, 0,
+                       nullptr, nullptr, &Impl::on_request, impl_.get(), MHD_OPTION_LISTEN_SOCKET,
+                       listen_fd, MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(threads),
+                       MHD_OPTION_CONNECTION_LIMIT, MAX_CONNECTIONS, MHD_OPTION_CONNECTION_TIMEOUT,
+                       IDLE_TIMEOUT_SECONDS, MHD_OPTION_URI_LOG_CALLBACK, &on_uri, nullptr,
+                       MHD_OPTION_NOTIFY_COMPLETED, &on_completed, nullptr, MHD_OPTION_END);
   if (!impl_->daemon) {
     ::close(listen_fd);
     throw std::runtime_error("the HTTP library could not start");

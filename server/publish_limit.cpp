@@ -6,8 +6,10 @@ namespace {
 constexpr auto WINDOW = std::chrono::minutes(1);
 
 std::string trim_spaces(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+    s.remove_suffix(1);
   return std::string(s);
 }
 
@@ -28,7 +30,8 @@ bool PublishLimit::allow(const std::string& address, Clock::time_point now) {
   std::lock_guard lock(mutex_);
   if (recent_.size() >= MAX_TRACKED_ADDRESSES) forget_idle(now);
   std::deque<Clock::time_point>& times = recent_[address];
-  while (!times.empty() && now - times.front() >= WINDOW) times.pop_front();
+  while (!times.empty() && now - times.front() >= WINDOW)
+    times.pop_front();
   if (static_cast<int>(times.size()) >= per_minute_) return false;
   times.push_back(now);
   return true;

@@ -18,9 +18,8 @@ RequestStore::RequestStore(const std::string& db_path, bool create)
       schema_(init(db_)),
       insert_(db_.prepare(
           "INSERT INTO film_requests(posted_at, title, note, poster_address) VALUES(?, ?, ?, ?)")),
-      latest_(db_.prepare(
-          "SELECT id, posted_at, title, note, poster_address FROM film_requests "
-          "ORDER BY id DESC LIMIT ?")) {}
+      latest_(db_.prepare("SELECT id, posted_at, title, note, poster_address FROM film_requests "
+                          "ORDER BY id DESC LIMIT ?")) {}
 
 std::int64_t RequestStore::add(const FilmRequest& r) {
   std::lock_guard lock(mutex_);

@@ -14,9 +14,12 @@ struct ContentType {
 };
 
 constexpr ContentType CONTENT_TYPES[] = {
-    {".txt", "text/plain; charset=gbk"}, {".html", "text/html; charset=utf-8"},
-    {".jpg", "image/jpeg"},              {".jpeg", "image/jpeg"},
-    {".png", "image/png"},               {".css", "text/css; charset=utf-8"},
+    {".txt", "text/plain; charset=gbk"},
+    {".html", "text/html; charset=utf-8"},
+    {".jpg", "image/jpeg"},
+    {".jpeg", "image/jpeg"},
+    {".png", "image/png"},
+    {".css", "text/css; charset=utf-8"},
     {".ico", "image/x-icon"},
 };
 
@@ -68,7 +71,7 @@ HttpResponse Site::static_file(const HttpRequest& request) {
   const std::string path = safe_file_path(request.path);
   if (!path.empty()) {
     const std::filesystem::path file = paths_.file(path);
-    struct stat info{};
+    struct stat info {};
     if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
       HttpResponse r;
       r.file_path = file.string();

@@ -57,8 +57,9 @@ SearchIndex::SearchIndex(const std::string& db_path, bool create)
                               std::string(HOST_FILTER) + " ORDER BY rowid LIMIT ?3 OFFSET ?4")),
       match_count_(db_.prepare("SELECT count(*) FROM search_links WHERE search_links MATCH ?1" +
                                std::string(HOST_FILTER))),
-      scan_rows_(db_.prepare("SELECT title, link FROM search_links WHERE title LIKE ?1 ESCAPE '\\'" +
-                             std::string(HOST_FILTER) + " ORDER BY rowid LIMIT ?3 OFFSET ?4")),
+      scan_rows_(
+          db_.prepare("SELECT title, link FROM search_links WHERE title LIKE ?1 ESCAPE '\\'" +
+                      std::string(HOST_FILTER) + " ORDER BY rowid LIMIT ?3 OFFSET ?4")),
       scan_count_(db_.prepare("SELECT count(*) FROM search_links WHERE title LIKE ?1 ESCAPE '\\'" +
                               std::string(HOST_FILTER))) {}
 
@@ -67,7 +68,12 @@ void SearchIndex::replace_source(std::string_view source, const std::vector<Inde
   Transaction t(db_);
   remove_.reset().bind(1, source).run();
   for (const IndexedLink& l : links)
-    insert_.reset().bind(1, l.title).bind(2, l.link).bind(3, link_host(l.link)).bind(4, source).run();
+    insert_.reset()
+        .bind(1, l.title)
+        .bind(2, l.link)
+        .bind(3, link_host(l.link))
+        .bind(4, source)
+        .run();
   t.commit();
 }
 
@@ -81,8 +87,8 @@ void SearchIndex::remove_source(std::string_view source) {
   remove_.reset().bind(1, source).run();
 }
 
-SearchHits SearchIndex::search(std::string_view keyword, std::string_view host,
-                               std::int64_t offset, int limit) {
+SearchHits SearchIndex::search(std::string_view keyword, std::string_view host, std::int64_t offset,
+                               int limit) {
   const bool by_trigrams = utf8_length(keyword) >= 3;
   const std::string pattern = by_trigrams ? phrase(keyword) : like_pattern(keyword);
   const std::string lower_host = ascii_lower(host);

@@ -28,8 +28,9 @@ std::string title_html(std::string_view title) {
 HttpResponse html_page(const std::string& keyword, const std::string& body) {
   return text_response(200,
                        "<!DOCTYPE html><html lang=\"zh-cn\"><head><meta charset=\"utf-8\"><title>" +
-                           title_html(keyword) + " - 搜索</title></head><body><ol id=\"b_results\">" +
-                           body + "</ol></body></html>",
+                           title_html(keyword) +
+                           " - 搜索</title></head><body><ol id=\"b_results\">" + body +
+                           "</ol></body></html>",
                        "text/html; charset=utf-8");
 }
 
@@ -49,7 +50,8 @@ SearchQuery parse_search_query(std::string_view query) {
   std::string text = form.contains("q") ? form.at("q") : "";
   if (ascii_lower(text.substr(0, 5)) == "site:") {
     const std::size_t space = text.find(' ');
-    q.host = ascii_lower(text.substr(5, space == std::string::npos ? std::string::npos : space - 5));
+    q.host =
+        ascii_lower(text.substr(5, space == std::string::npos ? std::string::npos : space - 5));
     text = space == std::string::npos ? "" : text.substr(space + 1);
   }
   const std::size_t begin = text.find_first_not_of(' ');

@@ -12,8 +12,8 @@ inline constexpr int RESULTS_PER_PAGE = 10;
 inline constexpr std::size_t MAX_KEYWORD_CHARS = 100;
 
 struct SearchQuery {
-  std::string host;     // from a leading "site:" filter, lower case; empty for none
-  std::string keyword;  // UTF-8
+  std::string host;        // from a leading "site:" filter, lower case; empty for none
+  std::string keyword;     // UTF-8
   std::int64_t first = 1;  // 1-based number of the first result
 };
 

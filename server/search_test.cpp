@@ -45,7 +45,8 @@ ResultPage scrape(const std::string& server, std::string_view filter, const std:
     if (!t.empty()) titles.push_back(t);
   }
   for (std::size_t k = 0; k < links.size() && k < titles.size(); ++k)
-    r.rows.emplace_back(replace(replace(titles[k], "<strong>"), "</strong>"), replace(links[k], "amp;"));
+    r.rows.emplace_back(replace(replace(titles[k], "<strong>"), "</strong>"),
+                        replace(links[k], "amp;"));
   r.next = find(page, utf8_to_gbk("下一页")) > 0;
   r.previous = find(page, utf8_to_gbk("上一页")) > 0;
   return r;
@@ -89,10 +90,10 @@ TEST_F(Search, PagesReadAsTheProgramReadsThemForShortAndLongKeywords) {
     std::string keyword;  // UTF-8
     const ShareHost& host;
   } cases[] = {
-      {"星", SHARE_HOSTS[0]},          // one character: a scan
-      {"星际", CLOUD360_SHARE_HOST},   // two: a scan
-      {"星际档案", SHARE_HOSTS[0]},    // trigrams
-      {"SILENT", SHARE_HOSTS[3]},      // trigrams, ASCII case ignored
+      {"星", SHARE_HOSTS[0]},             // one character: a scan
+      {"星际", CLOUD360_SHARE_HOST},      // two: a scan
+      {"星际档案", SHARE_HOSTS[0]},       // trigrams
+      {"SILENT", SHARE_HOSTS[3]},         // trigrams, ASCII case ignored
       {"silent h", CLOUD360_SHARE_HOST},  // a space inside
       {"Golden", SHARE_HOSTS[1]},
       {"风", SHARE_HOSTS[2]},
@@ -123,7 +124,8 @@ TEST_F(Search, PagesReadAsTheProgramReadsThemForShortAndLongKeywords) {
 }
 
 TEST_F(Search, NothingFoundSaysSoAndOffersNoPage) {
-  for (const std::string& keyword : {std::string("不存在的片名"), std::string("镕"), std::string("下一页")}) {
+  for (const std::string& keyword :
+       {std::string("不存在的片名"), std::string("镕"), std::string("下一页")}) {
     const ResultPage page = scrape(server_->url(), filter_of(SHARE_HOSTS[0]), keyword, 0);
     EXPECT_TRUE(page.no_result) << keyword;
     EXPECT_TRUE(page.rows.empty());

@@ -39,7 +39,8 @@ std::string tsv_line(const CatalogMovie& m) {
 
 std::string tsv(const std::vector<CatalogMovie>& movies) {
   std::string text = "name\tlink\ttype\thd\tposter\tintroduction\n";
-  for (const CatalogMovie& m : movies) text += tsv_line(m);
+  for (const CatalogMovie& m : movies)
+    text += tsv_line(m);
   return text;
 }
 
@@ -48,10 +49,11 @@ std::vector<CatalogMovie> import_movies(int count) {
   std::vector<CatalogMovie> movies;
   for (int k = 1; k <= count; ++k) {
     const std::string n = std::to_string(k);
-    movies.push_back({k % 3 ? "电影" + n + " <A&B> \"引\" 'q'" : "Movie " + n + " ｜全角",
-                      "http://pan.baidu.com/s/1x" + n, k % 2 ? "动作/冒险" : "喜剧",
-                      k % 5 ? "超清1080P" : "否", "http://127.0.0.1:1/posters/" + n + ".jpg",
-                      "介绍" + n + "：四根竖线||||不算结束，&amp;保留，&ldquo;引号&rdquo;去掉\\n\\n\\t。"});
+    movies.push_back(
+        {k % 3 ? "电影" + n + " <A&B> \"引\" 'q'" : "Movie " + n + " ｜全角",
+         "http://pan.baidu.com/s/1x" + n, k % 2 ? "动作/冒险" : "喜剧", k % 5 ? "超清1080P" : "否",
+         "http://127.0.0.1:1/posters/" + n + ".jpg",
+         "介绍" + n + "：四根竖线||||不算结束，&amp;保留，&ldquo;引号&rdquo;去掉\\n\\n\\t。"});
   }
   return movies;
 }
@@ -78,8 +80,8 @@ TEST(Site, TheLoaderReadsWhatImportWrote) {
   TempDir dir, lists;
   const std::vector<CatalogMovie> movies = import_movies(2100);
   write_file(lists.path() / "list.tsv", tsv(movies));
-  const CommandResult r =
-      run_server_command({"import-catalog", "baiduyun", (lists.path() / "list.tsv").string(), dir.str()});
+  const CommandResult r = run_server_command(
+      {"import-catalog", "baiduyun", (lists.path() / "list.tsv").string(), dir.str()});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("2100"), std::string::npos);
 
@@ -137,8 +139,8 @@ TEST(Site, ImportRefusesAnUnsoundLineAndWritesNothing) {
   const std::string before = read_file(first_file);
   ASSERT_FALSE(before.empty());
   for (const Case& c : cases) {
-    write_file(list, "name\tlink\ttype\thd\tposter\tintro\n" + tsv_line(good) + c.line +
-                         tsv_line(good));
+    write_file(list,
+               "name\tlink\ttype\thd\tposter\tintro\n" + tsv_line(good) + c.line + tsv_line(good));
     const CommandResult r = run_server_command({"import-catalog", "baiduyun", list, dir.str()});
     EXPECT_EQ(r.status, 1) << c.reason;
     EXPECT_NE(r.err.find(list + ":3: " + c.reason), std::string::npos) << r.err;
@@ -151,7 +153,8 @@ TEST(Site, EveryRequestGetsAWholeOldOrAWholeNewFile) {
   TempDir dir, lists, other;
   const auto a = (lists.path() / "a.tsv").string(), b = (lists.path() / "b.tsv").string();
   std::vector<CatalogMovie> movies_b = import_movies(900);
-  for (CatalogMovie& m : movies_b) m.type = "纪录片";
+  for (CatalogMovie& m : movies_b)
+    m.type = "纪录片";
   write_file(a, tsv(import_movies(900)));
   write_file(b, tsv(movies_b));
   ASSERT_EQ(run_server_command({"import-catalog", "360yunpan", b, other.str()}).status, 0);
@@ -192,7 +195,8 @@ TEST(Site, TheProgramStartsOnTheDemoSite) {
   ui::Window& main = program.main();
 
   // The notice page: status text, twelve slots, version 3 so no prompt.
-  EXPECT_EQ(main.status_bar(gbk("状态条1")).part_text(5), gbk("欢迎使用Vexlune资源器，片库每日更新！"));
+  EXPECT_EQ(main.status_bar(gbk("状态条1")).part_text(5),
+            gbk("欢迎使用Vexlune资源器，片库每日更新！"));
   for (int k = 1; k <= AD_SLOTS; ++k) {
     ui::Control& slot = main.control(gbk("全区广告位" + std::to_string(k) + "号"));
     EXPECT_EQ(slot.link_target(), url + "/ads/" + std::to_string(k) + ".html");
@@ -261,11 +265,11 @@ TEST(Site, StaticFilesStayInsideTheSiteFolder) {
   };
   for (const Case& c : cases) {
     std::string headers;
-    const std::string body =
-        web_request(server.url() + c.path, 0, {}, nullptr, nullptr, nullptr, nullptr, false,
-                    nullptr, {}, &headers);
+    const std::string body = web_request(server.url() + c.path, 0, {}, nullptr, nullptr, nullptr,
+                                         nullptr, false, nullptr, {}, &headers);
     EXPECT_EQ(headers.find(c.found ? " 200 " : " 404 ") != std::string::npos, true)
-        << c.path << "\n" << headers;
+        << c.path << "\n"
+        << headers;
     if (c.found) EXPECT_EQ(body.empty(), c.empty) << c.path;
   }
 }
@@ -310,8 +314,7 @@ TEST(Site, APortInUseIsSaidPlainly) {
   testing::write_small_site(dir.str());
   ServerProcess first(dir.str());
   const std::string port = first.url().substr(first.url().rfind(':') + 1);
-  const CommandResult r =
-      run_server_command({"serve", dir.str(), "--listen", "127.0.0.1:" + port});
+  const CommandResult r = run_server_command({"serve", dir.str(), "--listen", "127.0.0.1:" + port});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("127.0.0.1:" + port + " is in use"), std::string::npos) << r.err;
 }
