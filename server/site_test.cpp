@@ -270,7 +270,9 @@ TEST(Site, StaticFilesStayInsideTheSiteFolder) {
     EXPECT_EQ(headers.find(c.found ? " 200 " : " 404 ") != std::string::npos, true)
         << c.path << "\n"
         << headers;
-    if (c.found) EXPECT_EQ(body.empty(), c.empty) << c.path;
+    if (c.found) {
+      EXPECT_EQ(body.empty(), c.empty) << c.path;
+    }
   }
 }
 
