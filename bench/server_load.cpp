@@ -5,9 +5,12 @@
 //
 // Usage: bench_server [SECONDS per run, default 5]. Needs wrk and nginx on the PATH.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,13 +47,13 @@ std::string run_capture(const std::string& command) {
   if (!pipe) return out;
   char buffer[4096];
   std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    out.append(buffer, n);
   ::pclose(pipe);
   return out;
 }
 
 int free_port() {
-  testing::TempDir d;
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -68,7 +71,8 @@ struct WrkResult {
   long errors = 0;  // socket errors and non-2xx/3xx answers
 };
 
-WrkResult wrk(const std::string& url, int connections, int seconds, const std::string& script = {}) {
+WrkResult wrk(const std::string& url, int connections, int seconds,
+              const std::string& script = {}) {
   const int threads = std::min(2, connections);
   std::string command = "wrk --latency -t" + std::to_string(threads) + " -c" +
                         std::to_string(connections) + " -d" + std::to_string(seconds) + "s ";
@@ -78,10 +82,12 @@ WrkResult wrk(const std::string& url, int connections, int seconds, const std::s
   std::smatch m;
   if (std::regex_search(out, m, std::regex("Requests/sec:\\s+([0-9.]+)"))) r.rps = std::stod(m[1]);
   if (std::regex_search(out, m, std::regex("\\s99%\\s+([0-9.]+\\w+)"))) r.p99 = m[1];
-  if (std::regex_search(out, m, std::regex("Non-2xx or 3xx responses: (\\d+)"))) r.errors += std::stol(m[1]);
+  if (std::regex_search(out, m, std::regex("Non-2xx or 3xx responses: (\\d+)")))
+    r.errors += std::stol(m[1]);
   if (std::regex_search(out, m,
                         std::regex("connect (\\d+), read (\\d+), write (\\d+), timeout (\\d+)"))) {
-    for (int k = 1; k <= 4; ++k) r.errors += std::stol(m[k]);
+    for (int k = 1; k <= 4; ++k)
+      r.errors += std::stol(m[k]);
   }
   if (r.rps == 0) std::cerr << out;
   return r;
@@ -108,7 +114,8 @@ class Nginx {
                         << "; } }\n";
     std::vector<std::string> words = {"nginx", "-c", conf, "-p", dir.string()};
     std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
+    for (std::string& w : words)
+      argv.push_back(w.data());
     argv.push_back(nullptr);
     if (posix_spawnp(&pid_, "nginx", nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -152,7 +159,8 @@ int main(int argc, char** argv) {
   const std::string base = "http://127.0.0.1:" + std::to_string(port);
   std::filesystem::create_directories(site);
   testing::write_demo(site, base);
-  testing::ServerProcess server(site, {"--publish-limit", "0"}, "127.0.0.1:" + std::to_string(port));
+  testing::ServerProcess server(site, {"--publish-limit", "0"},
+                                "127.0.0.1:" + std::to_string(port));
   const int nginx_port = free_port();
   Nginx nginx(dir.path() / "nginx", std::filesystem::path(site) / "www", nginx_port);
   if (!nginx.running()) {
@@ -164,17 +172,23 @@ int main(int argc, char** argv) {
   std::printf("== static files, 100 keep-alive connections, %d s each\n", seconds);
   std::printf("%-24s %14s %14s %8s %10s %10s\n", "file", "server rps", "nginx rps", "ratio",
               "server p99", "nginx p99");
+  // The machine is shared: two alternating rounds, the better of each kept.
   for (const std::string path : {"/baiduyun/yun1.txt", "/posters/1.jpg", "/posters/3.jpg"}) {
-    const WrkResult ours = wrk(base + path, 100, seconds);
-    const WrkResult theirs = wrk(nginx_base + path, 100, seconds);
+    WrkResult ours, theirs;
+    for (int round = 0; round < 2; ++round) {
+      const WrkResult a = wrk(base + path, 100, seconds);
+      const WrkResult b = wrk(nginx_base + path, 100, seconds);
+      if (a.rps > ours.rps) ours = a;
+      if (b.rps > theirs.rps) theirs = b;
+    }
     std::printf("%-24s %14.0f %14.0f %8.2f %10s %10s%s\n", path.c_str(), ours.rps, theirs.rps,
                 theirs.rps > 0 ? ours.rps / theirs.rps : 0.0, ours.p99.c_str(), theirs.p99.c_str(),
                 ours.errors + theirs.errors ? "  ERRORS" : "");
   }
 
   std::printf("\n== 1,000 keep-alive connections at once, %d s\n", seconds);
-  for (const auto& [name, url] :
-       {std::pair{"server", base + "/posters/1.jpg"}, std::pair{"nginx", nginx_base + "/posters/1.jpg"}}) {
+  for (const auto& [name, url] : {std::pair{"server", base + "/posters/1.jpg"},
+                                  std::pair{"nginx", nginx_base + "/posters/1.jpg"}}) {
     const WrkResult r = wrk(url, 1000, seconds);
     std::printf("%-8s %10.0f rps  p99 %8s  errors %ld\n", name, r.rps, r.p99.c_str(), r.errors);
   }
@@ -189,9 +203,12 @@ int main(int argc, char** argv) {
     workers.emplace_back([&, t] {
       while (!stop) {
         const auto begin = Clock::now();
-        const std::string reply = web_request_text(board, 1, "gn=listnew&lastid=" + std::to_string(1 + t * 3));
-        list_ms[t].push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
-        if (find(reply, "[1,[") < 0 && find(reply, "\\u9519\\u8bef\\u63d0\\u793a") < 0) ++list_failures;
+        const std::string reply =
+            web_request_text(board, 1, "gn=listnew&lastid=" + std::to_string(1 + t * 3));
+        list_ms[t].push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+        if (find(reply, "[1,[") < 0 && find(reply, "\\u9519\\u8bef\\u63d0\\u793a") < 0)
+          ++list_failures;
       }
     });
   }
@@ -203,8 +220,10 @@ int main(int argc, char** argv) {
         std::string cookies = jar;
         const std::string name = "bench-" + std::to_string(t) + "-" + std::to_string(n);
         const auto begin = Clock::now();
-        const std::string reply = web_request_text(board, 1, PUBLISH_HEAD + name + PUBLISH_TAIL, &cookies);
-        publish_ms[t].push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+        const std::string reply =
+            web_request_text(board, 1, PUBLISH_HEAD + name + PUBLISH_TAIL, &cookies);
+        publish_ms[t].push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
         if (find(reply, "\\u7559\\u8a00\\u6210\\u529f") > 0) {
           ++acknowledged;
         } else {
@@ -215,10 +234,13 @@ int main(int argc, char** argv) {
   }
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
   stop = true;
-  for (std::thread& w : workers) w.join();
+  for (std::thread& w : workers)
+    w.join();
   std::vector<double> all_list, all_publish;
-  for (const auto& v : list_ms) all_list.insert(all_list.end(), v.begin(), v.end());
-  for (const auto& v : publish_ms) all_publish.insert(all_publish.end(), v.begin(), v.end());
+  for (const auto& v : list_ms)
+    all_list.insert(all_list.end(), v.begin(), v.end());
+  for (const auto& v : publish_ms)
+    all_publish.insert(all_publish.end(), v.begin(), v.end());
   std::printf("list     %8.0f rps  p99 %7.2f ms  failures %ld\n", all_list.size() / double(seconds),
               percentile(all_list, 0.99), list_failures.load());
   std::printf("publish  %8.0f rps  p99 %7.2f ms  failures %ld\n",
@@ -229,21 +251,25 @@ int main(int argc, char** argv) {
   auto store = open_sqlite_board((std::filesystem::path(site) / "vexlune.db").string(), false);
   const std::int64_t newest = store->after(0, 1).newest_id;
   const std::string script = (dir.path() / "list.lua").string();
-  std::ofstream(script) << "wrk.method = \"POST\"\nwrk.body = \"gn=listnew&lastid="
-                        << std::max<std::int64_t>(1, newest - 10)
-                        << "\"\nwrk.headers[\"Content-Type\"] = \"application/x-www-form-urlencoded\"\n";
+  std::ofstream(script)
+      << "wrk.method = \"POST\"\nwrk.body = \"gn=listnew&lastid="
+      << std::max<std::int64_t>(1, newest - 10)
+      << "\"\nwrk.headers[\"Content-Type\"] = \"application/x-www-form-urlencoded\"\n";
   const WrkResult page = wrk(board, 100, seconds, script);
   std::printf("\n== board newest page, 100 keep-alive connections, %d s\n", seconds);
-  std::printf("newest page %8.0f rps  p99 %8s  errors %ld\n", page.rps, page.p99.c_str(), page.errors);
+  std::printf("newest page %8.0f rps  p99 %8s  errors %ld\n", page.rps, page.p99.c_str(),
+              page.errors);
 
   // Nothing lost, nothing twice: every acknowledged post is a row, and each row once.
   const std::vector<StoredEntry> rows = store->newest(1'000'000);
   std::set<std::string> names;
-  for (const StoredEntry& e : rows) names.insert(e.group_name);
-  std::printf("\nrows %zu, distinct %zu, acknowledged %ld: %s\n", rows.size(), names.size(),
-              acknowledged.load(),
-              rows.size() == static_cast<std::size_t>(acknowledged.load()) && names.size() == rows.size()
-                  ? "nothing lost or duplicated"
-                  : "MISMATCH");
+  for (const StoredEntry& e : rows)
+    names.insert(e.group_name);
+  std::printf(
+      "\nrows %zu, distinct %zu, acknowledged %ld: %s\n", rows.size(), names.size(),
+      acknowledged.load(),
+      rows.size() == static_cast<std::size_t>(acknowledged.load()) && names.size() == rows.size()
+          ? "nothing lost or duplicated"
+          : "MISMATCH");
   return 0;
 }

@@ -31,14 +31,6 @@ std::string_view content_type_of(std::string_view path) {
 
 }  // namespace
 
-HttpResponse text_response(int status, std::string body, std::string content_type) {
-  HttpResponse r;
-  r.status = status;
-  r.body = std::move(body);
-  r.content_type = std::move(content_type);
-  return r;
-}
-
 const Site::Route Site::ROUTES[] = {
     {"/liuyan/post.php", &Site::board},
     {"/uyan.html", &Site::requests},
