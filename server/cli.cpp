@@ -41,6 +41,7 @@ constexpr std::string_view USAGE = R"(usage: vexlune-server COMMAND ...
       --listen          default 127.0.0.1:8080
       --publish-limit   board posts and film requests per address a minute (default 10; 0 off)
       --trusted-proxy   a reverse proxy whose X-Forwarded-For names the client (repeatable)
+      --threads         threads answering requests (default 4), each over epoll
 
   Everything the server keeps lives in DIR/vexlune.db (SQLite, WAL); back it up with
   sqlite3 DIR/vexlune.db ".backup copy.db" while it runs.

@@ -185,11 +185,12 @@ TEST(Site, EveryRequestGetsAWholeOldOrAWholeNewFile) {
 
 TEST(Site, TheProgramStartsOnTheDemoSite) {
   TempDir dir;
-  // The data's addresses name the server, so the demo is written for a port found free first.
+  // The data's addresses name the server, so the demo is written once it listens; it serves
+  // the files as they are on disk.
   testing::write_small_site(dir.str());
-  std::string url = ServerProcess(dir.str()).url();
+  ServerProcess demo_server(dir.str());
+  const std::string url = demo_server.url();
   testing::write_demo(dir.str(), url);
-  ServerProcess demo_server(dir.str(), {"--publish-limit", "0"}, url.substr(7));
   StartedApp program(url);
   ASSERT_TRUE(program.app);
   ui::Window& main = program.main();
