@@ -1,6 +1,12 @@
 #include "server/http_types.h"
 
+#include <unistd.h>
+
 namespace vexlune::server {
+
+OpenFile::~OpenFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
 
 HttpResponse text_response(int status, std::string body, std::string content_type) {
   HttpResponse r;

@@ -1,11 +1,9 @@
 #include "server/mhd_server.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <microhttpd.h>
 #include <netdb.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,16 +52,10 @@ void on_completed(void*, MHD_Connection*, void** context, MHD_RequestTermination
 }
 
 MHD_Response* make_response(const HttpResponse& r) {
-  if (!r.file_path.empty()) {
-    const int fd = ::open(r.file_path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (fd >= 0 && ::fstat(fd, &info) == 0) {
-      // The library closes the descriptor; a file replaced meanwhile is sent whole as it was.
-      MHD_Response* response =
-          MHD_create_response_from_fd64(static_cast<uint64_t>(info.st_size), fd);
-      if (response) return response;
-    }
-    if (fd >= 0) ::close(fd);
+  if (r.file) {
+    // The library closes the descriptor once it has sent the file.
+    MHD_Response* response = MHD_create_response_from_fd64(r.file->size(), r.file->release());
+    if (response) return response;
     return nullptr;
   }
   return MHD_create_response_from_buffer(r.body.size(), const_cast<char*>(r.body.data()),
@@ -178,13 +170,14 @@ HttpServer::HttpServer(int listen_fd, RequestHandler handler, int threads)
     files.rlim_cur = files.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &files);
   }
-  impl_->daemon =
-      MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG | MHD_USE_TURBO, 0,
-                       nullptr, nullptr, &Impl::on_request, impl_.get(), MHD_OPTION_LISTEN_SOCKET,
-                       listen_fd, MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(threads),
-                       MHD_OPTION_CONNECTION_LIMIT, MAX_CONNECTIONS, MHD_OPTION_CONNECTION_TIMEOUT,
-                       IDLE_TIMEOUT_SECONDS, MHD_OPTION_URI_LOG_CALLBACK, &on_uri, nullptr,
-                       MHD_OPTION_NOTIFY_COMPLETED, &on_completed, nullptr, MHD_OPTION_END);
+  impl_->daemon = MHD_start_daemon(
+      MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG | MHD_USE_TURBO, 0, nullptr, nullptr,
+      &Impl::on_request, impl_.get(), MHD_OPTION_LISTEN_SOCKET, listen_fd,
+      MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(threads), MHD_OPTION_CONNECTION_LIMIT,
+      MAX_CONNECTIONS, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+      static_cast<size_t>(CONNECTION_MEMORY_BYTES), MHD_OPTION_CONNECTION_TIMEOUT,
+      IDLE_TIMEOUT_SECONDS, MHD_OPTION_URI_LOG_CALLBACK, &on_uri, nullptr,
+      MHD_OPTION_NOTIFY_COMPLETED, &on_completed, nullptr, MHD_OPTION_END);
   if (!impl_->daemon) {
     ::close(listen_fd);
     throw std::runtime_error("the HTTP library could not start");

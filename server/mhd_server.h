@@ -15,6 +15,9 @@ using RequestHandler = std::function<HttpResponse(const HttpRequest&)>;
 inline constexpr int SERVER_THREADS = 4;
 inline constexpr unsigned MAX_CONNECTIONS = 20000;
 inline constexpr unsigned IDLE_TIMEOUT_SECONDS = 120;
+// Each connection's buffer for request headers (bodies stream through it); the library clears
+// it for every request, so it is kept no larger than the longest request line and headers need.
+inline constexpr unsigned CONNECTION_MEMORY_BYTES = 16 * 1024;
 
 // A bound, listening socket for "HOST:PORT"; throws std::runtime_error with one line saying
 // what went wrong (bad address, port in use, no permission).

@@ -1,5 +1,6 @@
 #include "server/routes.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "server/form.h"
@@ -39,6 +40,7 @@ const Site::Route Site::ROUTES[] = {
 
 Site::Site(const SitePaths& paths, ServeOptions options)
     : paths_(paths),
+      www_(paths.www().string()),
       board_store_(open_sqlite_board(paths.database().string(), false)),
       search_index_(paths.database().string(), false),
       request_store_(paths.database().string(), false),
@@ -62,13 +64,18 @@ HttpResponse Site::static_file(const HttpRequest& request) {
   }
   const std::string path = safe_file_path(request.path);
   if (!path.empty()) {
-    const std::filesystem::path file = paths_.file(path);
-    struct stat info {};
-    if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-      HttpResponse r;
-      r.file_path = file.string();
-      r.content_type = std::string(content_type_of(path));
-      return r;
+    // Non-blocking, so that a FIFO placed in the folder cannot hold a thread in open().
+    const int fd = ::open((www_ + path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+      auto file = std::make_shared<OpenFile>(fd);  // closed on every path but the answer
+      struct stat info {};
+      if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        file->set_size(static_cast<std::uint64_t>(info.st_size));
+        HttpResponse r;
+        r.file = std::move(file);
+        r.content_type = std::string(content_type_of(path));
+        return r;
+      }
     }
     // Past the last catalog file the program expects an empty body, not an error page.
     if (is_catalog_file_path(path)) return text_response(200, "", "text/plain; charset=gbk");

@@ -39,6 +39,7 @@ class Site {
   static const Route ROUTES[];
 
   SitePaths paths_;
+  std::string www_;
   std::unique_ptr<BoardStore> board_store_;
   SearchIndex search_index_;
   RequestStore request_store_;
