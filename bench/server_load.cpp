@@ -3,7 +3,7 @@
 // newest page, then threads listing and publishing at once with each kind's rate and 99th
 // percentile, the board's rows counted afterwards.
 //
-// Usage: bench_server [SECONDS per run, default 5]. Needs wrk and nginx on the PATH.
+// Usage: bench_server [SECONDS per run, default 3]. Needs wrk and nginx on the PATH.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -146,7 +146,7 @@ const std::string PUBLISH_TAIL =
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   signal(SIGPIPE, SIG_IGN);
   rlimit files{};
   if (::getrlimit(RLIMIT_NOFILE, &files) == 0) {
@@ -169,21 +169,30 @@ int main(int argc, char** argv) {
   }
   const std::string nginx_base = "http://127.0.0.1:" + std::to_string(nginx_port);
 
-  std::printf("== static files, 100 keep-alive connections, %d s each\n", seconds);
+  std::printf("== static files, 100 keep-alive connections, best of 5 runs of %d s\n", seconds);
   std::printf("%-24s %14s %14s %8s %10s %10s\n", "file", "server rps", "nginx rps", "ratio",
               "server p99", "nginx p99");
-  // The machine is shared: two alternating rounds, the better of each kept.
+  // The machine is shared and its load moves within seconds: five alternating rounds, the
+  // best and the median of each side shown.
+  constexpr int ROUNDS = 5;
   for (const std::string path : {"/baiduyun/yun1.txt", "/posters/1.jpg", "/posters/3.jpg"}) {
-    WrkResult ours, theirs;
-    for (int round = 0; round < 2; ++round) {
-      const WrkResult a = wrk(base + path, 100, seconds);
-      const WrkResult b = wrk(nginx_base + path, 100, seconds);
-      if (a.rps > ours.rps) ours = a;
-      if (b.rps > theirs.rps) theirs = b;
+    std::vector<WrkResult> ours, theirs;
+    for (int round = 0; round < ROUNDS; ++round) {
+      ours.push_back(wrk(base + path, 100, seconds));
+      theirs.push_back(wrk(nginx_base + path, 100, seconds));
     }
-    std::printf("%-24s %14.0f %14.0f %8.2f %10s %10s%s\n", path.c_str(), ours.rps, theirs.rps,
-                theirs.rps > 0 ? ours.rps / theirs.rps : 0.0, ours.p99.c_str(), theirs.p99.c_str(),
-                ours.errors + theirs.errors ? "  ERRORS" : "");
+    const auto by_rps = [](const WrkResult& a, const WrkResult& b) { return a.rps < b.rps; };
+    std::sort(ours.begin(), ours.end(), by_rps);
+    std::sort(theirs.begin(), theirs.end(), by_rps);
+    long errors = 0;
+    for (int k = 0; k < ROUNDS; ++k)
+      errors += ours[k].errors + theirs[k].errors;
+    const WrkResult& a = ours.back();
+    const WrkResult& b = theirs.back();
+    const double median_ratio = ours[ROUNDS / 2].rps / std::max(1.0, theirs[ROUNDS / 2].rps);
+    std::printf("%-24s %14.0f %14.0f %8.2f %10s %10s  median ratio %.2f%s\n", path.c_str(), a.rps,
+                b.rps, b.rps > 0 ? a.rps / b.rps : 0.0, a.p99.c_str(), b.p99.c_str(), median_ratio,
+                errors ? "  ERRORS" : "");
   }
 
   std::printf("\n== 1,000 keep-alive connections at once, %d s\n", seconds);

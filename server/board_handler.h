@@ -15,8 +15,9 @@ namespace vexlune::server {
 class SearchIndex;
 
 // Limits of one post, in characters; a longer value is refused whole, never cut.
-inline constexpr std::size_t MAX_NICKNAME_CHARS = 80;
 inline constexpr std::size_t MAX_GROUP_NAME_CHARS = 80;
+// The program's nickname is "名字" and the group name.
+inline constexpr std::size_t MAX_NICKNAME_CHARS = MAX_GROUP_NAME_CHARS + 2;
 inline constexpr std::size_t MAX_GROUP_ADDRESS_CHARS = 300;
 inline constexpr std::size_t MAX_GROUP_INTRO_CHARS = 2000;
 // Entries a list reply carries.

@@ -162,7 +162,7 @@ TEST_F(Board, BadPostsAreRefusedWithoutEffect) {
       {"bad UTF-8", vord + "A%FF%FE" + rest, true, "UTF-8"},
       {"not for GBK", vord + "A%F0%9F%98%80" + rest, true, "无法显示"},
       {"oversize body", vord + std::string(70 * 1024, 'A') + rest, true, "太长"},
-      {"name over its limit", vord + std::string(81, 'A') + rest, true, "群名字太长"},
+      {"name over its limit", vord + std::string(81, 'A') + rest, true, "群名字太长了（最多80个字）"},
       {"not a group page",
        vord + "A%0A%E5%9C%B0%E5%9D%80%EF%BC%9Ahttp%3A%2F%2Fexample.com%0A"
               "%E7%BE%A4%E4%BB%8B%E7%BB%8D%EF%BC%9Ax%0A%0A",
