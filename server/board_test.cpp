@@ -120,6 +120,11 @@ TEST_F(Board, TrickyValuesComeBackExactlyAsPosted) {
       "下一页 上一页 没有找到与", "tab\there, cr lf\r\nline two",
       "&amp; &lt; &#39; &rdquo;", "  leading and trailing  ",
       "一二三四五六七八九十",
+      [] {  // the longest name the board takes, so the nickname is longer still
+        std::string longest;
+        for (int k = 0; k < 80; ++k) longest += "长";
+        return longest;
+      }(),
   };
   start();
   BoardClient c = client();
