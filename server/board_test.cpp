@@ -112,17 +112,25 @@ TEST_F(Board, TheWalkEndsAfterTwoRequestsAndThePagesReachEveryEntry) {
 TEST_F(Board, TrickyValuesComeBackExactlyAsPosted) {
   // UTF-8; each is posted as the name, inside the address and as the introduction.
   const std::vector<std::string> values = {
-      "<b>粗体</b> & <i>",        "\"引号\" 'single'",
-      "back\\slash\\\\ and \\",   "%41%u4e2d%",
-      "\\u4e2d\\u6587 \\/ \\\"",  "换行<br/>标记 <\\/p> 结束",
-      "<h2>标题 [1,[99, 旗标",    "群名字：假名<br/>地址：假地址",
-      " 名字 时间 > 名字",        "错误提示 \\u9519\\u8bef\\u63d0\\u793a",
-      "下一页 上一页 没有找到与", "tab\there, cr lf\r\nline two",
-      "&amp; &lt; &#39; &rdquo;", "  leading and trailing  ",
+      "<b>粗体</b> & <i>",
+      "\"引号\" 'single'",
+      "back\\slash\\\\ and \\",
+      "%41%u4e2d%",
+      "\\u4e2d\\u6587 \\/ \\\"",
+      "换行<br/>标记 <\\/p> 结束",
+      "<h2>标题 [1,[99, 旗标",
+      "群名字：假名<br/>地址：假地址",
+      " 名字 时间 > 名字",
+      "错误提示 \\u9519\\u8bef\\u63d0\\u793a",
+      "下一页 上一页 没有找到与",
+      "tab\there, cr lf\r\nline two",
+      "&amp; &lt; &#39; &rdquo;",
+      "  leading and trailing  ",
       "一二三四五六七八九十",
       [] {  // the longest name the board takes, so the nickname is longer still
         std::string longest;
-        for (int k = 0; k < 80; ++k) longest += "长";
+        for (int k = 0; k < 80; ++k)
+          longest += "长";
         return longest;
       }(),
   };
@@ -167,7 +175,8 @@ TEST_F(Board, BadPostsAreRefusedWithoutEffect) {
       {"bad UTF-8", vord + "A%FF%FE" + rest, true, "UTF-8"},
       {"not for GBK", vord + "A%F0%9F%98%80" + rest, true, "无法显示"},
       {"oversize body", vord + std::string(70 * 1024, 'A') + rest, true, "太长"},
-      {"name over its limit", vord + std::string(81, 'A') + rest, true, "群名字太长了（最多80个字）"},
+      {"name over its limit", vord + std::string(81, 'A') + rest, true,
+       "群名字太长了（最多80个字）"},
       {"not a group page",
        vord + "A%0A%E5%9C%B0%E5%9D%80%EF%BC%9Ahttp%3A%2F%2Fexample.com%0A"
               "%E7%BE%A4%E4%BB%8B%E7%BB%8D%EF%BC%9Ax%0A%0A",

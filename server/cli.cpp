@@ -41,7 +41,7 @@ constexpr std::string_view USAGE = R"(usage: vexlune-server COMMAND ...
       --listen          default 127.0.0.1:8080
       --publish-limit   board posts and film requests per address a minute (default 10; 0 off)
       --trusted-proxy   a reverse proxy whose X-Forwarded-For names the client (repeatable)
-      --threads         threads answering requests (default 4), each over epoll
+      --threads         threads answering requests, each over epoll (default one per core)
 
   Everything the server keeps lives in DIR/vexlune.db (SQLite, WAL); back it up with
   sqlite3 DIR/vexlune.db ".backup copy.db" while it runs.
@@ -233,7 +233,9 @@ int serve(const std::vector<std::string>& words, std::ostream& out) {
   options.publish_limit = to_number(args.option("--publish-limit", "10"), "--publish-limit");
   for (const std::string& proxy : args.all("--trusted-proxy"))
     options.trusted_proxies.insert(proxy);
-  const int threads = std::max(1, to_number(args.option("--threads", "4"), "--threads"));
+  const int threads = std::max(
+      1,
+      to_number(args.option("--threads", std::to_string(default_server_threads())), "--threads"));
   const SitePaths site = existing_site(args.positional[0], true);
   require_database(site);
   const std::string listen = args.option("--listen", "127.0.0.1:8080");

@@ -6,9 +6,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace vexlune::server {
 namespace {
@@ -147,6 +149,10 @@ int listen_on(const std::string& host_port) {
     throw std::runtime_error("cannot listen on " + host_port + ": " + std::strerror(error));
   }
   return fd;
+}
+
+int default_server_threads() {
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 8);
 }
 
 int bound_port(int fd) {

@@ -12,7 +12,9 @@ namespace vexlune::server {
 
 using RequestHandler = std::function<HttpResponse(const HttpRequest&)>;
 
-inline constexpr int SERVER_THREADS = 4;
+// One thread per core (2 to 8): more threads than cores only trade places on the CPU, which
+// costs large files most (they go out in several passes of the event loop).
+int default_server_threads();
 inline constexpr unsigned MAX_CONNECTIONS = 20000;
 inline constexpr unsigned IDLE_TIMEOUT_SECONDS = 120;
 // Each connection's buffer for request headers (bodies stream through it); the library clears
@@ -28,7 +30,7 @@ int bound_port(int fd);
 class HttpServer {
  public:
   // Takes over the listening socket; serves until destroyed. Throws when the library refuses.
-  HttpServer(int listen_fd, RequestHandler handler, int threads = SERVER_THREADS);
+  HttpServer(int listen_fd, RequestHandler handler, int threads = default_server_threads());
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
