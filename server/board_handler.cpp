@@ -1,0 +1,166 @@
+#include "server/board_handler.h"
+
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+
+#include "server/board_reply.h"
+#include "server/form.h"
+#include "server/search_index.h"
+#include "text/share_hosts.h"
+
+namespace vexlune::server {
+namespace {
+
+constexpr std::string_view NAME_LABEL = "群名字：";
+constexpr std::string_view ADDRESS_LABEL = "\n地址：";
+constexpr std::string_view INTRO_LABEL = "\n群介绍：";
+constexpr std::string_view MESSAGE_END = "\n\n";
+
+HttpResponse reply(std::string body) {
+  return text_response(200, std::move(body), "text/html; charset=utf-8");
+}
+
+HttpResponse refuse(std::string_view message) {
+  return reply(refusal_reply(message));
+}
+
+std::string trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+    s.remove_suffix(1);
+  return std::string(s);
+}
+
+struct Message {
+  std::string name, address, intro;
+};
+
+// 群名字：name LF 地址：address LF 群介绍：intro LF LF, as the program sends it.
+std::optional<Message> parse_message(std::string_view text) {
+  if (!text.starts_with(NAME_LABEL)) return std::nullopt;
+  text.remove_prefix(NAME_LABEL.size());
+  const std::size_t address = text.find(ADDRESS_LABEL);
+  if (address == std::string_view::npos) return std::nullopt;
+  const std::size_t intro = text.find(INTRO_LABEL, address + ADDRESS_LABEL.size());
+  if (intro == std::string_view::npos) return std::nullopt;
+  std::string_view rest = text.substr(intro + INTRO_LABEL.size());
+  if (rest.ends_with(MESSAGE_END)) rest.remove_suffix(MESSAGE_END.size());
+  return Message{std::string(text.substr(0, address)),
+                 std::string(text.substr(address + ADDRESS_LABEL.size(),
+                                         intro - address - ADDRESS_LABEL.size())),
+                 std::string(rest)};
+}
+
+struct FieldRule {
+  std::string_view label;  // UTF-8, shown in the refusal
+  std::size_t max_chars;
+};
+
+// The first problem of a value, or nothing.
+std::optional<std::string> check_field(std::string_view value, const FieldRule& rule) {
+  if (!is_utf8(value)) return std::string(rule.label) + "不是有效的UTF-8文字";
+  if (trim(value).empty()) return std::string(rule.label) + "不能为空";
+  if (utf8_length(value) > rule.max_chars) {
+    return std::string(rule.label) + "太长了（最多" + std::to_string(rule.max_chars) + "个字）";
+  }
+  if (!fits_gbk(value)) return std::string(rule.label) + "含有无法显示的字符";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string board_time_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
+  return buffer;
+}
+
+BoardHandler::BoardHandler(BoardStore& store, SearchIndex* index, BoardOptions options)
+    : store_(store), index_(index), options_(std::move(options)), limit_(options_.publish_limit) {
+  if (!options_.clock) options_.clock = board_time_now;
+}
+
+HttpResponse BoardHandler::handle(const HttpRequest& request) {
+  if (request.body_too_large) {
+    return refuse("内容太长了（最多" + std::to_string(MAX_BODY_BYTES / 1024) + "KB）");
+  }
+  if (request.method != "POST") return refuse("请用POST提交");
+  const auto form = parse_form(request.body);
+  const auto field = [&](const char* name) -> std::string {
+    const auto it = form.find(name);
+    return it == form.end() ? std::string() : it->second;
+  };
+  const std::string kind = field("gn");
+  try {
+    if (kind == "setnn") return set_nickname(field("nickname"));
+    if (kind == "pb") return publish(request, field("vord"));
+    if (kind == "listnew") return list(field("lastid"));
+  } catch (const std::exception& e) {
+    std::cerr << "vexlune-server: board: " << e.what() << "\n";
+    return refuse("服务器忙，请稍后再试");
+  }
+  return refuse("未知的请求");
+}
+
+HttpResponse BoardHandler::set_nickname(const std::string& nickname) {
+  if (auto problem = check_field(nickname, {"昵称", MAX_NICKNAME_CHARS})) return refuse(*problem);
+  HttpResponse response = reply(nickname_reply(nickname));
+  response.headers.emplace_back("Set-Cookie", std::string(SESSION_COOKIE) + "=" +
+                                                  sessions_.start(nickname) + "; Path=/; HttpOnly");
+  return response;
+}
+
+HttpResponse BoardHandler::publish(const HttpRequest& request, const std::string& text) {
+  const auto token = cookie_value(request.cookie_header, SESSION_COOKIE);
+  const auto nickname = token ? sessions_.nickname(*token) : std::nullopt;
+  if (!nickname) return refuse("请先设置昵称再发布");
+  if (!is_utf8(text)) return refuse("留言不是有效的UTF-8文字");
+  const auto message = parse_message(text);
+  if (!message) return refuse("留言的格式不对");
+  const FieldRule rules[] = {{"群名字", MAX_GROUP_NAME_CHARS},
+                             {"群地址", MAX_GROUP_ADDRESS_CHARS},
+                             {"群介绍", MAX_GROUP_INTRO_CHARS}};
+  const std::string* values[] = {&message->name, &message->address, &message->intro};
+  for (int k = 0; k < 3; ++k)
+    if (auto problem = check_field(*values[k], rules[k])) return refuse(*problem);
+  if (message->address.find(BAIDU_GROUP_PAGE_PREFIX) == std::string::npos) {
+    return refuse("群地址不是百度云的群地址");
+  }
+  const std::string address = client_address(request, options_.trusted_proxies);
+  if (!limit_.allow(address)) {
+    return refuse("发布太频繁了，每分钟最多" + std::to_string(options_.publish_limit) + "条");
+  }
+  StoredEntry entry{
+      0, options_.clock(), *nickname, message->name, message->address, message->intro, address};
+  entry.id = store_.add(entry);  // durable from here on: only now may the reply say so
+  if (index_) {
+    try {
+      index_->add("board:" + std::to_string(entry.id), {entry.group_name, entry.group_address});
+    } catch (const std::exception& e) {
+      std::cerr << "vexlune-server: search index: " << e.what() << "\n";
+    }
+  }
+  return reply(published_reply());
+}
+
+HttpResponse BoardHandler::list(const std::string& last_id_text) {
+  // The program sends a decimal number; anything else reads as 0, as its own reading does.
+  std::int64_t last_id = 0;
+  std::size_t i = 0;
+  const bool negative = !last_id_text.empty() && last_id_text[0] == '-';
+  if (negative) ++i;
+  for (; i < last_id_text.size() && last_id_text[i] >= '0' && last_id_text[i] <= '9'; ++i) {
+    last_id = std::min<std::int64_t>(last_id * 10 + (last_id_text[i] - '0'), INT32_MAX);
+  }
+  if (negative) last_id = -last_id;
+  const BoardPage page = store_.after(last_id, BOARD_PAGE_SIZE);
+  if (page.entries.empty()) return reply(list_empty_reply());
+  return reply(list_reply(page.newest_id, page.entries));
+}
+
+}  // namespace vexlune::server

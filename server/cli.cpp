@@ -1,0 +1,295 @@
+#include "server/cli.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "server/board_store.h"
+#include "server/demo_site.h"
+#include "server/mhd_server.h"
+#include "server/routes.h"
+#include "server/search_index.h"
+#include "server/sqlite_db.h"
+
+#ifndef VEXLUNE_NOTICE_POST
+#define VEXLUNE_NOTICE_POST "vexlune"
+#endif
+
+namespace vexlune::server {
+namespace {
+
+constexpr std::string_view USAGE = R"(usage: vexlune-server COMMAND ...
+
+  demo DIR --base-url URL [--notice-post ID]
+      Writes a demo site into DIR: both catalogs, posters, the notice page, the board poster,
+      advertisement pages and an empty board. Addresses inside the data start with URL, the
+      address the program reaches the server at (http://127.0.0.1:28080).
+
+  import-catalog baiduyun|360yunpan LIST.tsv DIR
+      Replaces that catalog of the site DIR with the movies of a UTF-8 TSV list: a header
+      line, then name, link, type, HD note, poster URL, introduction. Nothing is written
+      unless every line is sound; each file is replaced atomically.
+
+  board list DIR [--limit N]     the newest N entries (default 50), one a line
+  board delete DIR ID            removes entry ID (the server may keep running)
+
+  serve DIR [--listen HOST:PORT] [--publish-limit N] [--trusted-proxy ADDRESS]...
+      Serves the site: the files under DIR/www, the board, the request page and the search.
+      --listen          default 127.0.0.1:8080
+      --publish-limit   board posts and film requests per address a minute (default 10; 0 off)
+      --trusted-proxy   a reverse proxy whose X-Forwarded-For names the client (repeatable)
+      --threads         threads answering requests, each over epoll (default one per core)
+
+  Everything the server keeps lives in DIR/vexlune.db (SQLite, WAL); back it up with
+  sqlite3 DIR/vexlune.db ".backup copy.db" while it runs.
+)";
+
+// A bad command line or bad input: one line, then exit status 2 or 1.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+struct CommandError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Args {
+  std::vector<std::string> positional;
+  std::vector<std::pair<std::string, std::string>> options;
+
+  std::string option(const std::string& name, const std::string& fallback) const {
+    for (const auto& [n, v] : options)
+      if (n == name) return v;
+    return fallback;
+  }
+  std::vector<std::string> all(const std::string& name) const {
+    std::vector<std::string> out;
+    for (const auto& [n, v] : options)
+      if (n == name) out.push_back(v);
+    return out;
+  }
+};
+
+// Every option takes a value; `known` lists those the command accepts.
+Args parse(const std::vector<std::string>& words, std::size_t from,
+           std::initializer_list<std::string_view> known) {
+  Args args;
+  for (std::size_t i = from; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    if (!w.starts_with("--")) {
+      args.positional.push_back(w);
+      continue;
+    }
+    std::string name = w, value;
+    const std::size_t eq = w.find('=');
+    bool has_value = eq != std::string::npos;
+    if (has_value) {
+      name = w.substr(0, eq);
+      value = w.substr(eq + 1);
+    }
+    if (std::find(known.begin(), known.end(), name) == known.end()) {
+      throw UsageError("unknown option " + name + " for " + words[0] + " (see --help)");
+    }
+    if (!has_value) {
+      if (i + 1 >= words.size()) throw UsageError("option " + name + " needs a value");
+      value = words[++i];
+    }
+    args.options.emplace_back(name, value);
+  }
+  return args;
+}
+
+void expect_positional(const Args& args, std::size_t count, std::string_view shape) {
+  if (args.positional.size() != count)
+    throw UsageError("usage: vexlune-server " + std::string(shape));
+}
+
+int to_number(const std::string& text, const std::string& what) {
+  try {
+    std::size_t used = 0;
+    const long value = std::stol(text, &used);
+    if (used == text.size() && value >= 0 && value <= 1'000'000'000) return static_cast<int>(value);
+  } catch (const std::exception&) {
+  }
+  throw UsageError(what + " " + text + ": expected a whole number of 0 or more");
+}
+
+// The site folder must exist and be a folder we can write in.
+SitePaths existing_site(const std::string& dir, bool writable) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) throw CommandError(dir + ": no such folder");
+  if (::access(dir.c_str(), writable ? (W_OK | X_OK) : (R_OK | X_OK)) != 0) {
+    throw CommandError(dir + ": not writable");
+  }
+  return SitePaths{dir};
+}
+
+void require_database(const SitePaths& site) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(site.database(), ec)) {
+    throw CommandError(site.database().string() +
+                       ": no site database here (write a site with demo or import-catalog first)");
+  }
+}
+
+int demo(const std::vector<std::string>& words, std::ostream& out) {
+  const Args args = parse(words, 1, {"--base-url", "--notice-post"});
+  expect_positional(args, 1, "demo DIR --base-url URL");
+  const std::string base_url = args.option("--base-url", "");
+  if (!base_url.starts_with("http://") && !base_url.starts_with("https://")) {
+    throw UsageError("demo needs --base-url http://HOST[:PORT], the address the program uses");
+  }
+  std::string base = base_url;
+  while (base.ends_with('/'))
+    base.pop_back();
+  const std::string dir = args.positional[0];
+  std::error_code ec;
+  const std::filesystem::path parent = std::filesystem::absolute(dir).parent_path();
+  if (!std::filesystem::is_directory(dir, ec)) {
+    if (!std::filesystem::is_directory(parent, ec))
+      throw CommandError(parent.string() + ": no such folder");
+    if (!std::filesystem::create_directory(dir, ec))
+      throw CommandError(dir + ": cannot create: " + ec.message());
+  }
+  const SitePaths site = existing_site(dir, true);
+  write_demo_site(site, base, args.option("--notice-post", VEXLUNE_NOTICE_POST));
+  out << "demo site written to " << dir << " (" << DEMO_MOVIES_PER_CATALOG
+      << " movies in each catalog, addresses under " << base << ")\n";
+  return 0;
+}
+
+int import_catalog(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+  const Args args = parse(words, 1, {});
+  expect_positional(args, 3, "import-catalog baiduyun|360yunpan LIST.tsv DIR");
+  const SiteCatalog* catalog = find_catalog(args.positional[0]);
+  if (!catalog)
+    throw UsageError("unknown catalog " + args.positional[0] + ": baiduyun or 360yunpan");
+  const std::string& list_path = args.positional[1];
+  std::ifstream in(list_path, std::ios::binary);
+  if (!in) throw CommandError(list_path + ": cannot read");
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const SitePaths site = existing_site(args.positional[2], true);
+  const ImportResult result = read_import_list(buffer.str());
+  if (!result.refusals.empty()) {
+    for (const ImportLine& r : result.refusals)
+      err << "vexlune-server: " << list_path << ":" << r.line << ": " << r.reason << "\n";
+    err << "vexlune-server: nothing written: " << result.refusals.size() << " unsound line"
+        << (result.refusals.size() == 1 ? "" : "s") << "\n";
+    return 1;
+  }
+  create_database(site);
+  write_catalog(site, *catalog, result.movies);
+  index_catalog(site, *catalog, result.movies);
+  out << "imported " << result.movies.size() << " movies into " << catalog->name << " of "
+      << args.positional[2] << "\n";
+  return 0;
+}
+
+int board(const std::vector<std::string>& words, std::ostream& out) {
+  if (words.size() < 2) throw UsageError("usage: vexlune-server board list|delete DIR ...");
+  const Args args = parse(words, 2, {"--limit"});
+  if (words[1] == "list") {
+    expect_positional(args, 1, "board list DIR [--limit N]");
+    const SitePaths site = existing_site(args.positional[0], false);
+    require_database(site);
+    auto store = open_sqlite_board(site.database().string(), false);
+    const int limit = to_number(args.option("--limit", "50"), "--limit");
+    out << "id\ttime\taddress\tnickname\tgroup name\tgroup address\tintroduction\n";
+    const auto flat = [](std::string s) {
+      for (char& c : s)
+        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+      return s;
+    };
+    for (const StoredEntry& e : store->newest(limit)) {
+      out << e.id << '\t' << e.posted_at << '\t' << e.poster_address << '\t' << flat(e.nickname)
+          << '\t' << flat(e.group_name) << '\t' << flat(e.group_address) << '\t'
+          << flat(e.group_intro) << "\n";
+    }
+    out << store->count() << " entries\n";
+    return 0;
+  }
+  if (words[1] == "delete") {
+    expect_positional(args, 2, "board delete DIR ID");
+    const SitePaths site = existing_site(args.positional[0], true);
+    require_database(site);
+    const int id = to_number(args.positional[1], "entry");
+    auto store = open_sqlite_board(site.database().string(), false);
+    if (!store->remove(id)) throw CommandError("no entry " + std::to_string(id) + " on the board");
+    SearchIndex(site.database().string(), false).remove_source("board:" + std::to_string(id));
+    out << "entry " << id << " deleted\n";
+    return 0;
+  }
+  throw UsageError("unknown board command " + words[1] + ": list or delete");
+}
+
+int serve(const std::vector<std::string>& words, std::ostream& out) {
+  const Args args =
+      parse(words, 1, {"--listen", "--publish-limit", "--trusted-proxy", "--threads"});
+  expect_positional(args, 1, "serve DIR [--listen HOST:PORT]");
+  ServeOptions options;
+  options.publish_limit = to_number(args.option("--publish-limit", "10"), "--publish-limit");
+  for (const std::string& proxy : args.all("--trusted-proxy"))
+    options.trusted_proxies.insert(proxy);
+  const int threads = std::max(
+      1,
+      to_number(args.option("--threads", std::to_string(default_server_threads())), "--threads"));
+  const SitePaths site = existing_site(args.positional[0], true);
+  require_database(site);
+  const std::string listen = args.option("--listen", "127.0.0.1:8080");
+  const std::size_t colon = listen.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == listen.size()) {
+    throw UsageError("--listen " + listen + ": expected HOST:PORT");
+  }
+
+  // Signals are taken by sigwait below, so every server thread must block them.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTERM);
+  sigaddset(&stop, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  Site handler_site(site, options);
+  const int fd = listen_on(listen);
+  const int port = bound_port(fd);
+  {
+    HttpServer server(
+        fd, [&](const HttpRequest& r) { return handler_site.handle(r); }, threads);
+    // Tests that listen on port 0 read the port from this line.
+    out << "vexlune-server: serving " << args.positional[0] << " on http://"
+        << listen.substr(0, listen.rfind(':')) << ":" << port << std::endl;
+    int signal_number = 0;
+    sigwait(&stop, &signal_number);
+  }
+  out << "vexlune-server: stopped" << std::endl;
+  return 0;
+}
+
+}  // namespace
+
+int run_command(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+  try {
+    if (words.empty()) throw UsageError("no command (see --help)");
+    const std::string& command = words[0];
+    if (command == "--help" || command == "-h" || command == "help") {
+      out << USAGE;
+      return 0;
+    }
+    if (command == "demo") return demo(words, out);
+    if (command == "import-catalog") return import_catalog(words, out, err);
+    if (command == "board") return board(words, out);
+    if (command == "serve") return serve(words, out);
+    throw UsageError("unknown command " + command + " (see --help)");
+  } catch (const UsageError& e) {
+    err << "vexlune-server: " << e.what() << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    err << "vexlune-server: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace vexlune::server

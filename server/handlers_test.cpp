@@ -1,0 +1,177 @@
+// Handlers and their helpers without a socket.
+
+#include <gtest/gtest.h>
+
+#include "server/board_handler.h"
+#include "server/board_reply.h"
+#include "server/publish_limit.h"
+#include "server/routes.h"
+#include "server/search_page.h"
+#include "text/codepage.h"
+#include "text/markers.h"
+#include "text/unescape.h"
+
+namespace vexlune::server {
+namespace {
+
+TEST(ClientAddress, ForwardedForCountsOnlyFromATrustedProxy) {
+  const std::set<std::string> trusted = {"10.0.0.1"};
+  struct Case {
+    std::string peer, forwarded, expected;
+  } cases[] = {
+      {"203.0.113.5", "", "203.0.113.5"},
+      {"203.0.113.5", "1.2.3.4", "203.0.113.5"},  // anyone can write the header
+      {"10.0.0.1", "", "10.0.0.1"},
+      {"10.0.0.1", "1.2.3.4", "1.2.3.4"},
+      {"10.0.0.1", "6.6.6.6, 1.2.3.4", "1.2.3.4"},  // the proxy appends the address it saw
+      {"10.0.0.1", " , ", "10.0.0.1"},
+  };
+  for (const Case& c : cases) {
+    HttpRequest r;
+    r.peer_address = c.peer;
+    r.forwarded_for = c.forwarded;
+    EXPECT_EQ(client_address(r, trusted), c.expected) << c.peer << " " << c.forwarded;
+  }
+}
+
+TEST(PublishLimit, CountsPerAddressOverAMinute) {
+  using namespace std::chrono_literals;
+  PublishLimit limit(2);
+  const auto t0 = PublishLimit::Clock::now();
+  EXPECT_TRUE(limit.allow("a", t0));
+  EXPECT_TRUE(limit.allow("a", t0 + 1s));
+  EXPECT_FALSE(limit.allow("a", t0 + 2s));
+  EXPECT_TRUE(limit.allow("b", t0 + 2s));
+  EXPECT_FALSE(limit.allow("a", t0 + 59s));  // refusals are not counted, but the minute is not over
+  EXPECT_TRUE(limit.allow("a", t0 + 60s));
+  PublishLimit off(0);
+  for (int k = 0; k < 100; ++k)
+    EXPECT_TRUE(off.allow("a", t0));
+}
+
+TEST(SearchQuery, ReadsTheFilterTheKeywordAndTheFirstResult) {
+  struct Case {
+    std::string query, host, keyword;
+    std::int64_t first;
+  } cases[] = {
+      {"q=site%3apan.baidu.com+%E6%98%9F&first=0", "pan.baidu.com", "星", 1},
+      {"q=site%3AYunPan.cn+a%20b&first=11", "yunpan.cn", "a b", 11},
+      {"q=%E6%98%9F&first=-9", "", "星", 1},
+      {"q=site%3Ax.com+&first=x", "x.com", "", 1},
+      {"first=21", "", "", 21},
+  };
+  for (const Case& c : cases) {
+    const SearchQuery q = parse_search_query(c.query);
+    EXPECT_EQ(q.host, c.host) << c.query;
+    EXPECT_EQ(q.keyword, c.keyword) << c.query;
+    EXPECT_EQ(q.first, c.first) << c.query;
+  }
+}
+
+TEST(StaticPaths, StayBelowTheFolder) {
+  struct Case {
+    std::string path, expected;
+  } cases[] = {
+      {"/baiduyun/yun1.txt", "/baiduyun/yun1.txt"},
+      {"/posters/%31.jpg", "/posters/1.jpg"},
+      {"/../etc/passwd", ""},
+      {"/%2E%2E/vexlune.db", ""},
+      {"/a/.git/config", ""},
+      {"/a//b", ""},
+      {"/a\\..\\b", ""},
+      {"/a%00b", ""},
+      {"relative", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(safe_file_path(c.path), c.expected) << c.path;
+  EXPECT_TRUE(is_catalog_file_path("/360yunpan/100.txt"));
+  EXPECT_FALSE(is_catalog_file_path("/360yunpan/0.txt"));
+  EXPECT_FALSE(is_catalog_file_path("/360yunpan/07.txt"));
+  EXPECT_FALSE(is_catalog_file_path("/baiduyun/101.txt"));
+}
+
+// The board on an in-memory database, its replies read back with the program's decoding.
+class BoardReplies : public ::testing::Test {
+ protected:
+  BoardReplies()
+      : store_(open_sqlite_board(":memory:", true)),
+        handler_(*store_, nullptr, {0, {}, [] { return std::string("2026-12-12 16:05:09"); }}) {}
+
+  HttpResponse post(const std::string& body, const std::string& cookie = "") {
+    HttpRequest r;
+    r.method = "POST";
+    r.path = "/liuyan/post.php";
+    r.body = body;
+    r.cookie_header = cookie;
+    r.peer_address = "127.0.0.1";
+    return handler_.handle(r);
+  }
+  std::string session() {
+    const HttpResponse r = post("gn=setnn&nickname=%E5%90%8D%E5%AD%97x");
+    const std::string& set = r.headers.at(0).second;
+    return set.substr(0, set.find(';'));
+  }
+
+  std::unique_ptr<BoardStore> store_;
+  BoardHandler handler_;
+};
+
+TEST_F(BoardReplies, ListsTheTenSmallestIdsAboveLastIdNewestFirst) {
+  for (int k = 1; k <= 12; ++k) {
+    store_->add({0, "t", "名字n", "群" + std::to_string(k), "a", "i", "127.0.0.1"});
+  }
+  EXPECT_TRUE(store_->remove(13));  // 群12, the newest: its id is never given again
+  store_->add({0, "t", "名字n", "群14", "a", "i", "127.0.0.1"});
+  struct Case {
+    int last_id;
+    std::vector<std::string> names;
+  } cases[] = {
+      {1, {"群10", "群9", "群8", "群7", "群6", "群5", "群4", "群3", "群2", "群1"}},
+      {9, {"群14", "群11", "群10", "群9"}},
+      {12, {"群14"}},
+      {14, {}},
+      {-5, {"群10", "群9", "群8", "群7", "群6", "群5", "群4", "群3", "群2", "群1"}},
+  };
+  for (const Case& c : cases) {
+    const std::string reply =
+        utf8_to_gbk(post("gn=listnew&lastid=" + std::to_string(c.last_id)).body);
+    std::vector<std::string> pieces;
+    all_texts_between(reply, "<h2", "<\\/p>", pieces);
+    std::vector<std::string> names;
+    for (const std::string& p : pieces)
+      names.push_back(gbk_to_utf8(
+          unescape_text(text_between(unescape_text(p), utf8_to_gbk("群名字："), "<br/>"))));
+    EXPECT_EQ(names, c.names) << c.last_id;
+    if (c.names.empty()) {
+      EXPECT_NE(reply.find("\\u9519\\u8bef\\u63d0\\u793a"), std::string::npos);
+    } else {
+      EXPECT_EQ(text_between(reply, "[1,[", ","), "14") << c.last_id;
+    }
+  }
+}
+
+TEST_F(BoardReplies, TheReplyToAnAcceptedNicknameSetsTheCookieThePublishNeeds) {
+  const HttpResponse nick = post("gn=setnn&nickname=%E5%90%8D%E5%AD%97AB");
+  EXPECT_NE(nick.body.find("[1"), std::string::npos);
+  ASSERT_EQ(nick.headers.size(), 1u);
+  EXPECT_EQ(nick.headers[0].first, "Set-Cookie");
+  const std::string refused = post("gn=setnn&nickname=").body;
+  EXPECT_EQ(refused.find("[1"), std::string::npos);
+  EXPECT_EQ(gbk_to_utf8(unescape_text(text_between(refused, "0\",\"", "\""))), "昵称不能为空");
+  const std::string forged =
+      post("gn=pb&vord=x", "vexlune_nn=0123456789abcdef0123456789abcdef").body;
+  EXPECT_NE(gbk_to_utf8(unescape_text(text_between(forged, "0\",\"", "\""))).find("昵称"),
+            std::string::npos);
+  const std::string ok =
+      post(
+          "gn=pb&vord=%E7%BE%A4%E5%90%8D%E5%AD%97%EF%BC%9AAB%0A%E5%9C%B0%E5%9D%80%EF%BC%9A"
+          "http%3A%2F%2Fpan.baidu.com%2Fmbox%2Fhomepage%3Fshort%3Dq%0A%E7%BE%A4%E4%BB%8B%E7%BB%8D"
+          "%EF%BC%9Aintro%0A%0A",
+          session())
+          .body;
+  EXPECT_NE(ok.find(published_reply()), std::string::npos);
+  EXPECT_EQ(store_->count(), 1);
+}
+
+}  // namespace
+}  // namespace vexlune::server

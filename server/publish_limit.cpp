@@ -1,0 +1,48 @@
+#include "server/publish_limit.h"
+
+namespace vexlune::server {
+namespace {
+
+constexpr auto WINDOW = std::chrono::minutes(1);
+
+std::string trim_spaces(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+    s.remove_suffix(1);
+  return std::string(s);
+}
+
+}  // namespace
+
+std::string client_address(const HttpRequest& request, const std::set<std::string>& trusted) {
+  if (request.forwarded_for.empty() || !trusted.contains(request.peer_address)) {
+    return request.peer_address;
+  }
+  const std::string_view list = request.forwarded_for;
+  const std::size_t comma = list.rfind(',');
+  std::string last = trim_spaces(comma == std::string_view::npos ? list : list.substr(comma + 1));
+  return last.empty() ? request.peer_address : last;
+}
+
+bool PublishLimit::allow(const std::string& address, Clock::time_point now) {
+  if (per_minute_ <= 0) return true;
+  std::lock_guard lock(mutex_);
+  if (recent_.size() >= MAX_TRACKED_ADDRESSES) forget_idle(now);
+  std::deque<Clock::time_point>& times = recent_[address];
+  while (!times.empty() && now - times.front() >= WINDOW)
+    times.pop_front();
+  if (static_cast<int>(times.size()) >= per_minute_) return false;
+  times.push_back(now);
+  return true;
+}
+
+void PublishLimit::forget_idle(Clock::time_point now) {
+  std::erase_if(recent_, [&](const auto& item) {
+    return item.second.empty() || now - item.second.back() >= WINDOW;
+  });
+  // Still full: a flood from many addresses; start counting afresh rather than grow.
+  if (recent_.size() >= MAX_TRACKED_ADDRESSES) recent_.clear();
+}
+
+}  // namespace vexlune::server
