@@ -7,6 +7,8 @@
 
 #include "server/board_client.h"
 #include "server/test_server.h"
+#include "text/codepage.h"
+#include "text/share_hosts.h"
 
 namespace vexlune::server {
 namespace {
@@ -16,11 +18,7 @@ using testing::ClientEntry;
 using testing::ServerProcess;
 using testing::TempDir;
 
-std::string gbk(const std::string& utf8) {
-  return utf8_to_gbk(utf8);
-}
-
-const std::string PREFIX = "http://pan.baidu.com/mbox/homepage?short=";
+const std::string PREFIX(BAIDU_GROUP_PAGE_PREFIX);
 
 std::string group_name(int k) {
   return gbk("群") + std::to_string(k);
