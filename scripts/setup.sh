@@ -9,6 +9,7 @@ packages=(
   libunicorn-dev gcc-mingw-w64-i686
   xvfb xauth x11-utils xdotool imagemagick fonts-noto-cjk xdg-utils
   dbus at-spi2-core python3-pyatspi
+  librsvg2-bin desktop-file-utils appstream dpkg-dev
   libmicrohttpd-dev libsqlite3-dev sqlite3 wrk nginx
 )
 missing=()

@@ -26,3 +26,6 @@ CC=clang CXX=clang++ cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDe
 cmake --build "$tsan" -j2
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir "$tsan" --output-on-failure -j2
+
+# The install tree and the Debian packages: validated, installed, removed and purged.
+bash scripts/package_check.sh
