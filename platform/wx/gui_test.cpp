@@ -478,6 +478,11 @@ TEST_F(MainWindowGui, KeyboardRunsSearchesOpensRowMenusAndClosesWindows) {
     xdotool("type --delay 20 abc");
     xdotool("key Return");
     EXPECT_TRUE(wait_until([&] { return searches == 1; }));
+    // Tab goes on in reading order: the chosen service, then the search button.
+    xdotool("key Tab");
+    EXPECT_TRUE(wait_until([this] { return wxWindow::FindFocus() == widget("单选框1"); }));
+    xdotool("key Tab");
+    EXPECT_TRUE(wait_until([this] { return wxWindow::FindFocus() == widget("按钮1"); }));
 
     ASSERT_TRUE(wait_until([this] {
       return dynamic_cast<VirtualListView*>(widget("超级列表框3"))->shown_rows() == 20;
