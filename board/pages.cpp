@@ -86,11 +86,10 @@ void run_page(App& app, BoardSession& session, std::uint64_t generation, int las
     if (entries == 0 && rule.empty_page_disables)
       rule.empty_page_disables(session.controls).set_disabled(true);
     show_load_finished(app, session);
-    if (rule.resets_ticks_and_enables_refresh) {
-      app.state.elapsed_ticks = 0;
-      session.controls.refresh_button.set_disabled(false);
-    }
+    if (rule.resets_ticks_and_enables_refresh) app.state.elapsed_ticks = 0;
   });
+  // Also when a newer load took the list over: a refresh is always worth offering by now.
+  if (rule.resets_ticks_and_enables_refresh) session.controls.refresh_button.set_disabled(false);
 }
 
 using PageWorker = void (*)(App&, BoardSession&, std::uint64_t, int);
