@@ -56,8 +56,8 @@ class BoardTest : public ::testing::Test {
   void publish(const std::string& name, const std::string& address, const std::string& intro) {
     const std::string url = server_->url() + std::string(BOARD_PATH);
     std::string jar;
-    ASSERT_TRUE(nickname_accepted(web_request_text(url, 1, set_nickname_body(gbk(name)), nullptr,
-                                                   &jar)));
+    ASSERT_TRUE(
+        nickname_accepted(web_request_text(url, 1, set_nickname_body(gbk(name)), nullptr, &jar)));
     ASSERT_TRUE(publish_succeeded(
         web_request_text(url, 1, publish_body(gbk(name), gbk(address), gbk(intro)), &jar)));
   }
@@ -85,8 +85,7 @@ class BoardTest : public ::testing::Test {
       texts.push_back(utf8(box.title) + ": " + utf8(box.text));
     return texts;
   }
-  void fill_form(const std::string& name, const std::string& address,
-                 const std::string& intro) {
+  void fill_form(const std::string& name, const std::string& address, const std::string& intro) {
     program_->type("群分享名称编辑框", name);
     program_->type("群分享地址编辑框", address);
     program_->type("群分享介绍编辑框", intro);

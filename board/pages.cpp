@@ -108,8 +108,7 @@ void start_page(App& app, const std::shared_ptr<BoardSession>& session, const Pa
 
 void board_first_load(App& app, const std::shared_ptr<BoardSession>& session,
                       std::uint64_t generation) {
-  static const std::string empty_board =
-      gbk("还没有小伙伴分享群哦,您赶快行动分享群出来求资源哦!");
+  static const std::string empty_board = gbk("还没有小伙伴分享群哦,您赶快行动分享群出来求资源哦!");
   session->write_if_current(generation, [&] { app.controls().timer.set_timer_period(1); });
   std::string reply = list_request(app, 1);
   if (list_is_empty(reply)) {
@@ -158,8 +157,7 @@ void board_next_page(App& app, BoardSession& session, std::uint64_t generation, 
   run_page(app, session, generation, last_id, NEXT_PAGE);
 }
 
-void board_previous_page(App& app, BoardSession& session, std::uint64_t generation,
-                         int last_id) {
+void board_previous_page(App& app, BoardSession& session, std::uint64_t generation, int last_id) {
   run_page(app, session, generation, last_id, PREVIOUS_PAGE);
 }
 

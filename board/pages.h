@@ -25,8 +25,7 @@ int board_fill_page(App& app, BoardSession& session, std::uint64_t generation, i
 // were made; the worker then loads that page.
 void board_first_page(App& app, BoardSession& session, std::uint64_t generation, int last_id);
 void board_next_page(App& app, BoardSession& session, std::uint64_t generation, int last_id);
-void board_previous_page(App& app, BoardSession& session, std::uint64_t generation,
-                         int last_id);
+void board_previous_page(App& app, BoardSession& session, std::uint64_t generation, int last_id);
 
 // The clicks' part, on the UI thread: a new generation with its page move, then the worker.
 void start_first_load(App& app, const std::shared_ptr<BoardSession>& session);

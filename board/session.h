@@ -13,15 +13,15 @@ namespace vexlune {
 struct BoardPageControls {
   explicit BoardPageControls(const ui::Window& window);
 
-  ui::ListView& list;              // 群共享列表框: 序号, 发布时间, 群名称, 链接, 介绍
-  ui::Control& load_label;         // 标签7
-  ui::Control& name_box;           // 群分享名称编辑框
-  ui::Control& address_box;        // 群分享地址编辑框
-  ui::Control& intro_box;          // 群分享介绍编辑框
-  ui::Control& publish_button;     // Vexlune群分享按钮
-  ui::Control& previous_button;    // 上一页按钮
-  ui::Control& next_button;        // 下一页按钮
-  ui::Control& refresh_button;     // 刷新数据
+  ui::ListView& list;        // 群共享列表框: 序号, 发布时间, 群名称, 链接, 介绍
+  ui::Control& load_label;   // 标签7
+  ui::Control& name_box;     // 群分享名称编辑框
+  ui::Control& address_box;  // 群分享地址编辑框
+  ui::Control& intro_box;    // 群分享介绍编辑框
+  ui::Control& publish_button;   // Vexlune群分享按钮
+  ui::Control& previous_button;  // 上一页按钮
+  ui::Control& next_button;      // 下一页按钮
+  ui::Control& refresh_button;   // 刷新数据
 };
 
 // Every path that shows a page begins a generation: the list is emptied and every load still

@@ -107,9 +107,8 @@ TEST_F(BoardWireTest, PublishRequestsCarryTheNicknameTheVordTextAndOnlySetCookie
   for (const bool sets_cookie : {true, false}) {
     SCOPED_TRACE(sets_cookie);
     answer([sets_cookie](const std::string& kind, const std::string&) {
-      testing::Response response{.body = kind == "setnn" ? NICK_OK : "[1,\"" +
-                                                                        std::string(PUBLISHED_TEXT) +
-                                                                        "\"]"};
+      testing::Response response{
+          .body = kind == "setnn" ? NICK_OK : "[1,\"" + std::string(PUBLISHED_TEXT) + "\"]"};
       if (kind == "setnn" && sets_cookie) response.headers = {{"Set-Cookie", "nn=t1; Path=/"}};
       return response;
     });

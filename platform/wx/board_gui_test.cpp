@@ -30,8 +30,8 @@ class BoardGui : public GuiTest {
     for (int k = 1; k <= count; ++k) {
       std::string jar;
       const std::string name = gbk("群" + std::to_string(k));
-      ASSERT_TRUE(nickname_accepted(web_request_text(url, 1, set_nickname_body(name), nullptr,
-                                                     &jar)));
+      ASSERT_TRUE(
+          nickname_accepted(web_request_text(url, 1, set_nickname_body(name), nullptr, &jar)));
       ASSERT_TRUE(publish_succeeded(web_request_text(
           url, 1,
           publish_body(name, std::string(BAIDU_GROUP_PAGE_PREFIX) + std::to_string(k),
@@ -89,8 +89,9 @@ TEST_F(BoardGui, PagesFillTheRealListAndAPublishSaysItSucceeded) {
     // The form as a user leaves it, then a real click on "发布群".
     on_ui([this] {
       window().control(gbk("群分享名称编辑框")).set_text(gbk("新的电影群"));
-      window().control(gbk("群分享地址编辑框")).set_text(std::string(BAIDU_GROUP_PAGE_PREFIX) +
-                                                        "new");
+      window()
+          .control(gbk("群分享地址编辑框"))
+          .set_text(std::string(BAIDU_GROUP_PAGE_PREFIX) + "new");
       window().control(gbk("群分享介绍编辑框")).set_text(gbk("每天更新高清电影"));
     });
     click_at(centre_of("Vexlune群分享按钮"));
