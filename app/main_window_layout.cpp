@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "text/share_hosts.h"
+
 // GCC 12 at -O3 mistakes the destruction of designated-initializer temporaries, which these
 // tables are made of, for reads of uninitialised strings.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -172,7 +174,7 @@ ui::WindowLayout main_window_layout(const std::string& maker_url) {
   on_page(PAGE_BOARD, {.kind = ControlKind::EditBox,
                        .name = "群分享地址编辑框",
                        .place = {64, 328, 176, 56},
-                       .text = "http://pan.baidu.com/mbox/homepage?short=vexlune"});
+                       .text = maker_group_address()});
   on_page(PAGE_BOARD, {.kind = ControlKind::Label,
                        .name = "标签6",
                        .place = {248, 296, 16, 72},

@@ -30,7 +30,7 @@
 
 #include "net/web_request.h"
 #include "server/board_store.h"
-#include "server/test_server.h"
+#include "testing/server_process.h"
 #include "text/codepage.h"
 #include "text/markers.h"
 #include "text/text.h"

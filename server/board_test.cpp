@@ -6,7 +6,7 @@
 #include <set>
 
 #include "server/board_client.h"
-#include "server/test_server.h"
+#include "testing/server_process.h"
 #include "text/codepage.h"
 #include "text/share_hosts.h"
 

@@ -8,7 +8,7 @@
 #include "server/demo_site.h"
 #include "server/form.h"
 #include "server/search_index.h"
-#include "server/test_server.h"
+#include "testing/server_process.h"
 #include "text/codepage.h"
 #include "text/markers.h"
 #include "text/share_hosts.h"

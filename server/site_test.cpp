@@ -19,7 +19,7 @@
 #include "platform/headless/input.h"
 #include "platform/jpeg/jpeg_decode.h"
 #include "server/catalog_writer.h"
-#include "server/test_server.h"
+#include "testing/server_process.h"
 #include "text/codepage.h"
 
 namespace vexlune::server {

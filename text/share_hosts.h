@@ -5,6 +5,7 @@
 // read it, so a host that moves is changed here once.
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace vexlune {
@@ -33,5 +34,13 @@ inline constexpr std::string_view BAIDU_GROUP_PAGE_PREFIX =
     "http://pan.baidu.com/mbox/homepage?short=";
 static_assert(BAIDU_GROUP_PAGE_PREFIX.substr(7, BAIDU_SHARE_HOST.host.size()) ==
               BAIDU_SHARE_HOST.host);
+
+// The short name of the maker's own group page.
+inline constexpr std::string_view MAKER_GROUP_SHORT = "vexlune";
+
+// The maker's own group page: the board form's default address, which a publish must change.
+inline std::string maker_group_address() {
+  return std::string(BAIDU_GROUP_PAGE_PREFIX).append(MAKER_GROUP_SHORT);
+}
 
 }  // namespace vexlune

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/program.h"
+#include "board/install.h"
 #include "catalog/install.h"
 #include "net/init.h"
 #include "platform/wx/backend.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
       vexlune::start_app(backend, vexlune::Endpoints::compiled(), [](vexlune::App& a) {
         vexlune::install_catalog(a);
         vexlune::install_search(a);
+        vexlune::install_board(a);
       });
   if (!app) {
     std::fprintf(stderr, "vexlune: cannot open the display\n");

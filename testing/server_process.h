@@ -1,6 +1,7 @@
 #pragma once
-// For the server's tests: the real vexlune-server binary, run as a command or started on a
-// loopback port, over a site folder of the test's own.
+// For tests: the real vexlune-server binary, run as a command or started on a
+// loopback port, over a site folder of the test's own. The test target defines
+// VEXLUNE_SERVER_BINARY, the path of the binary.
 
 #include <fcntl.h>
 #include <poll.h>

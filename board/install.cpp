@@ -1,0 +1,43 @@
+#include "board/install.h"
+
+#include <memory>
+
+#include "app/app.h"
+#include "board/actions.h"
+#include "board/pages.h"
+#include "board/publish.h"
+#include "board/session.h"
+
+namespace vexlune {
+
+void install_board(App& app) {
+  // The main window belongs to the App, so its handlers may hold the App by reference.
+  ui::Window& window = app.main_window();
+  auto session = std::make_shared<BoardSession>(window);
+  const BoardPageControls& controls = session->controls;
+  // The tab click starts this only on an empty list.
+  app.loaders.board = [session](App& running) {
+    board_first_load(running, session, session->begin());
+  };
+  window.on(controls.publish_button.name(), ui::Event::Click,
+            [&app, session] { publish_clicked(app, session); });
+  window.on(controls.next_button.name(), ui::Event::Click, [&app, session] {
+    if (session->controls.previous_button.disabled())
+      session->controls.previous_button.set_disabled(false);
+    start_next_page(app, session);
+  });
+  window.on(controls.previous_button.name(), ui::Event::Click, [&app, session] {
+    if (session->controls.next_button.disabled()) session->controls.next_button.set_disabled(false);
+    start_previous_page(app, session);
+  });
+  window.on(controls.refresh_button.name(), ui::Event::Click,
+            [&app, session] { start_first_load(app, session); });
+  window.on(controls.list.name(), ui::Event::ItemRightClick,
+            [&app, session] { select_board_row(app, *session); });
+  const std::string& menu = app.controls().board_menu.name();
+  window.on_menu_item(menu, 0, [&app] { show_group_intro(app); });
+  window.on_menu_item(menu, 1, [&app] { open_group_address(app); });
+  window.on_menu_item(menu, 2, [&app] { copy_group_address(app); });
+}
+
+}  // namespace vexlune

@@ -1,0 +1,61 @@
+#pragma once
+// What the board page's handlers and workers share: its controls, resolved once, and the
+// generation that keeps overlapping page loads apart.
+
+#include <cstdint>
+#include <mutex>
+
+#include "app/ui/window.h"
+
+namespace vexlune {
+
+// The controls of page "百度云群共享" that MainWindowControls does not hold.
+struct BoardPageControls {
+  explicit BoardPageControls(const ui::Window& window);
+
+  ui::ListView& list;        // 群共享列表框: 序号, 发布时间, 群名称, 链接, 介绍
+  ui::Control& load_label;   // 标签7
+  ui::Control& name_box;     // 群分享名称编辑框
+  ui::Control& address_box;  // 群分享地址编辑框
+  ui::Control& intro_box;    // 群分享介绍编辑框
+  ui::Control& publish_button;   // Vexlune群分享按钮
+  ui::Control& previous_button;  // 上一页按钮
+  ui::Control& next_button;      // 下一页按钮
+  ui::Control& refresh_button;   // 刷新数据
+};
+
+// Every path that shows a page begins a generation: the list is emptied and every load still
+// running becomes stale. A stale load may finish its requests, but its rows, labels, button
+// and timer writes are dropped, so two quick clicks or a refresh during a page load never mix
+// rows; the newest request wins.
+class BoardSession {
+ public:
+  explicit BoardSession(const ui::Window& window) : controls(window) {}
+
+  const BoardPageControls controls;
+
+  // Any thread: empties the list and returns the new generation.
+  std::uint64_t begin();
+  // Runs `write` only while `generation` is the newest, atomically with respect to begin().
+  template <typename Write>
+  bool write_if_current(std::uint64_t generation, Write write) {
+    std::lock_guard lock(mutex_);
+    if (generation != generation_) return false;
+    write();
+    return true;
+  }
+  // begin() followed by `write` under the same lock, for the page moves of the paging clicks.
+  template <typename Write>
+  std::uint64_t begin_with(Write write) {
+    std::lock_guard lock(mutex_);
+    controls.list.clear();
+    write();
+    return ++generation_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::uint64_t generation_ = 0;
+};
+
+}  // namespace vexlune
