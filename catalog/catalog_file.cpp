@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -18,23 +19,26 @@ namespace {
 // replacement does, in place. Deleting whole ASCII characters leaves every other character
 // boundary where it was, so the passes for the six pieces can follow one another.
 void remove_every(std::string& text, std::string_view piece) {
-  size_t read = text.find(piece);  // none at all, at any byte: nothing to do
-  if (read == std::string::npos) return;
-  read = 0;
-  size_t write = 0;
-  const size_t size = text.size();
-  while (read < size) {
-    const auto byte = static_cast<unsigned char>(text[read]);
-    if (byte == static_cast<unsigned char>(piece[0]) &&
-        std::string_view(text).substr(read, piece.size()) == piece) {
-      read += piece.size();
-      continue;
+  size_t hit = text.find(piece);  // at any byte; none at all: nothing to do
+  if (hit == std::string::npos) return;
+  char* s = text.data();
+  size_t read = 0, write = 0;
+  size_t known = 0;  // a character boundary at or before the hit
+  while (hit != std::string::npos) {
+    size_t run = hit;  // a run of high bytes pairs up from its start
+    while (run > known && scan::is_lead(s[run - 1]))
+      --run;
+    if ((hit - run) & 1) {  // the second byte of a character; the next one begins after it
+      known = hit + 1;
+    } else {
+      std::memmove(s + write, s + read, hit - read);
+      write += hit - read;
+      read = known = hit + piece.size();
     }
-    const size_t width = byte >= 0x80 && read + 1 < size ? 2 : 1;
-    for (size_t k = 0; k < width; ++k)
-      text[write++] = text[read++];
+    hit = text.find(piece, known);
   }
-  text.resize(write);
+  std::memmove(s + write, s + read, text.size() - read);
+  text.resize(write + text.size() - read);
 }
 
 // The six gatherings in one pass. Every label is made of double-byte characters only and ends
@@ -49,22 +53,44 @@ struct Gatherer {
   struct Gathering {
     Stage stage = Stage::label;
     size_t value_begin = 0;
+    size_t found = 0;  // values gathered so far
   };
 
+  explicit Gatherer(std::string_view file) : text(file) {
+    for (size_t f = 0; f < CATALOG_FIELDS.size(); ++f) {
+      const std::string& label = catalog_labels()[f];
+      before_colon[f] = std::string_view(label).substr(label.size() - 4, 2);
+    }
+  }
+
   std::string_view text;
-  std::array<Gathering, CATALOG_COLUMNS> gatherings{};             // in the order of CATALOG_FIELDS
-  std::array<std::vector<std::string>, CATALOG_COLUMNS> values{};  // by column
+  std::array<Gathering, CATALOG_COLUMNS> gatherings{};  // in the order of CATALOG_FIELDS
+  // The character before each label's colon tells the labels apart before a full comparison.
+  std::array<std::string_view, CATALOG_COLUMNS> before_colon{};
+  // Values go straight into their cells; rows past the last name are dropped at the end.
+  std::vector<CatalogRow> rows;
   int active = CATALOG_COLUMNS;
 
   void at_colon(size_t colon) {
-    const auto& labels = catalog_labels();
+    if (colon < 2) return;
+    const char b0 = text[colon - 2], b1 = text[colon - 1];
     for (size_t f = 0; f < CATALOG_FIELDS.size(); ++f) {
-      if (gatherings[f].stage != Stage::label) continue;
-      const std::string& label = labels[f];
+      if (gatherings[f].stage != Stage::label || b0 != before_colon[f][0] ||
+          b1 != before_colon[f][1])
+        continue;
+      const std::string& label = catalog_labels()[f];
       const size_t end = colon + 2;
       if (end < label.size() || text.substr(end - label.size(), label.size()) != label) continue;
-      gatherings[f] = {Stage::value, end};
+      gatherings[f].stage = Stage::value;
+      gatherings[f].value_begin = end;
     }
+  }
+
+  bool bars_at(size_t at, size_t count) const {
+    if (text.size() - at < count) return false;
+    for (size_t k = 1; k < count; ++k)
+      if (text[at + k] != '|') return false;
+    return true;
   }
 
   void at_bar(size_t bar) {
@@ -72,16 +98,26 @@ struct Gatherer {
       Gathering& g = gatherings[f];
       if (g.stage != Stage::value) continue;
       const std::string_view end = CATALOG_FIELDS[f].end;
-      if (end.size() > 1 && text.substr(bar, end.size()) != end) continue;
+      if (end.size() > 1 && !bars_at(bar, end.size())) continue;
       const std::string_view value = scan::trimmed(text.substr(g.value_begin, bar - g.value_begin));
       if (value.empty()) {  // ends this label's gathering, as in the reading by markers
         g.stage = Stage::done;
         --active;
         continue;
       }
-      values[CATALOG_FIELDS[f].column].emplace_back(value);
+      if (g.found == rows.size()) rows.emplace_back(CATALOG_COLUMNS);
+      const int column = CATALOG_FIELDS[f].column;
+      std::string& cell = rows[g.found++][column];
+      cell.assign(value);
+      if (column == COLUMN_INTRO) cell = clean_intro(std::move(cell));
       g.stage = Stage::label;
     }
+  }
+
+  std::vector<CatalogRow> take_rows() {
+    for (size_t f = 0; f < CATALOG_FIELDS.size(); ++f)
+      if (CATALOG_FIELDS[f].column == COLUMN_NAME) rows.resize(gatherings[f].found);
+    return std::move(rows);
   }
 };
 
@@ -102,17 +138,18 @@ bool one_pass_fits() {
   return fits;
 }
 
-std::array<std::vector<std::string>, CATALOG_COLUMNS> gather_fields(std::string_view text) {
+std::vector<CatalogRow> gather_rows(std::string_view text) {
   const std::string& first = catalog_labels()[0];
   const char colon_lead = first[first.size() - 2];
   const char colon_trail = first[first.size() - 1];
-  Gatherer gatherer{text};
+  Gatherer gatherer(text);
   const char* s = text.data();
   const size_t size = text.size();
   size_t known = 0;  // a character boundary at or before every candidate still to come
   // A candidate at p: a bar, or the colon's lead byte followed by its trail byte.
   auto take = [&](size_t p) {
-    size_t run = p;  // start of the run of high bytes before p, no further back than `known`
+    if (p < known) return;  // inside a run of bars already taken
+    size_t run = p;         // start of the run of high bytes before p, no further back than `known`
     while (run > known && scan::is_lead(s[run - 1]))
       --run;
     if ((p - run) & 1) {  // the second byte of a character: the next one begins after it
@@ -120,8 +157,12 @@ std::array<std::vector<std::string>, CATALOG_COLUMNS> gather_fields(std::string_
       return;
     }
     if (s[p] == '|') {
-      known = p + 1;
       gatherer.at_bar(p);
+      // A value that did not end at the first bar of a run cannot end inside it: one-bar
+      // values always end there, and fewer than five bars from there are fewer still later.
+      known = p + 1;
+      while (known < size && s[known] == '|')
+        ++known;
     } else {
       known = p + 2;
       gatherer.at_colon(p);
@@ -149,20 +190,22 @@ std::array<std::vector<std::string>, CATALOG_COLUMNS> gather_fields(std::string_
   for (; i < size && gatherer.active > 0; ++i) {
     if (s[i] == '|' || (s[i] == colon_lead && i + 1 < size && s[i + 1] == colon_trail)) take(i);
   }
-  return std::move(gatherer.values);
+  return gatherer.take_rows();
 }
 
 }  // namespace
 
 std::vector<CatalogRow> parse_catalog_file(std::string_view text) {
   if (!one_pass_fits()) return parse_catalog_file_six_pass(text);
-  return rows_of(gather_fields(text));
+  return gather_rows(text);
 }
 
 std::string clean_intro(std::string intro) {
   static constexpr std::string_view REMOVED[] = {
       "&rdquo;", "&mdash;", "&middot;", "&ldquo;", R"(\n\n\t)", "&hellip;",
   };
+  // Every piece begins with one of two bytes; most introductions hold neither.
+  if (intro.find_first_of("&\\") == std::string::npos) return intro;
   for (std::string_view piece : REMOVED)
     remove_every(intro, piece);
   return intro;
