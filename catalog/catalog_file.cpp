@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
+#include <span>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -39,6 +41,32 @@ void remove_every(std::string& text, std::string_view piece) {
   }
   std::memmove(s + write, s + read, text.size() - read);
   text.resize(write + text.size() - read);
+}
+
+// Deletes every piece (each beginning with '&' or a backslash) that begins on a character
+// boundary, left to right, in one pass; nullopt when an '&' or a backslash is left over.
+std::optional<std::string> remove_all_at_once(std::string_view text,
+                                              std::span<const std::string_view> pieces) {
+  std::string out;
+  out.reserve(text.size());
+  size_t read = 0, known = 0;  // `known`: a character boundary at or before the next candidate
+  for (size_t at = text.find_first_of("&\\"); at != std::string_view::npos;
+       at = text.find_first_of("&\\", known)) {
+    size_t run = at;  // a run of high bytes pairs up from its start
+    while (run > known && scan::is_lead(text[run - 1]))
+      --run;
+    known = at + 1;
+    if ((at - run) & 1) continue;  // the second byte of a character
+    for (std::string_view piece : pieces) {
+      if (text.substr(at, piece.size()) != piece) continue;
+      out.append(text.substr(read, at - read));
+      read = known = at + piece.size();
+      break;
+    }
+    if (read != known) return std::nullopt;  // an '&' or a backslash that stays
+  }
+  out.append(text.substr(read));
+  return out;
 }
 
 // The six gatherings in one pass. Every label is made of double-byte characters only and ends
@@ -206,6 +234,10 @@ std::string clean_intro(std::string intro) {
   };
   // Every piece begins with one of two bytes; most introductions hold neither.
   if (intro.find_first_of("&\\") == std::string::npos) return intro;
+  // No two pieces can overlap, so deleting them all in one pass gives what the six passes give,
+  // unless a deletion joins the text into a piece for a later pass. Such a piece would need an
+  // '&' or a backslash that survived; only then do the six passes run.
+  if (std::optional<std::string> once = remove_all_at_once(intro, REMOVED)) return *once;
   for (std::string_view piece : REMOVED)
     remove_every(intro, piece);
   return intro;
