@@ -47,7 +47,8 @@ void load_catalog(App& app, const Catalog& catalog, int max_rows) {
           return parse_catalog_file(text);
         },
         MAX_CATALOG_FILES, FETCHES_IN_FLIGHT, app.stop_token());
-    // A closing program stops the load between files; transfers in flight end by themselves.
+    // A closing program ends the transfers in flight (they share the program's stop) and the
+    // load before its next file.
     while (room > 0 && !app.stop_requested()) {
       FetchAhead::File rows = files.take();
       if (!rows) break;
