@@ -51,6 +51,8 @@ class App : public std::enable_shared_from_this<App> {
   // Asks every worker to end: transfers in flight end, loops end before their next step.
   void request_stop() { stop_.request_stop(); }
   bool stop_requested() const { return stop_.stop_requested(); }
+  // For threads a worker starts itself: run them in a StopScope of this token too.
+  std::stop_token stop_token() const { return stop_.get_token(); }
   // Requests the stop and waits up to `timeout_ms` for the workers; true when none is left.
   bool stop_workers(int timeout_ms);
 

@@ -1,7 +1,9 @@
-// A whole catalog (100 files of 1,000 movies, about 20 MiB) from a loopback server: time from
-// the tab click to the first and to the last row in the model, beside a bare libcurl loop that
-// downloads the same files; the search over the 100,000 rows beside a bare memmem loop; and the
-// resident memory the rows cost.
+// A whole catalog (100 files of 1,000 movies, about 23 MiB) from a loopback server that waits
+// 0, 20 or 50 ms before each reply: time from the tab click to the first and to the last row
+// in the model, beside bare libcurl downloads of the same files in the same run, one after
+// another and eight at a time on a multi handle. Parsing beside the bare scan for a marker and
+// beside the six gatherings it replaces; the search over the 100,000 rows beside a bare memmem
+// loop; and the resident memory the rows cost.
 
 #include <curl/curl.h>
 
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +23,7 @@
 #include "app/app.h"
 #include "app/program.h"
 #include "catalog/catalog.h"
+#include "catalog/catalog_fields.h"
 #include "catalog/catalog_file.h"
 #include "catalog/install.h"
 #include "catalog/search.h"
@@ -34,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int FILES = 100;
 constexpr int MOVIES_PER_FILE = 1000;
-constexpr int RUNS = 7;
+constexpr int PARALLEL = 8;
 
 double ms_since(Clock::time_point start, Clock::time_point end = Clock::now()) {
   return std::chrono::duration<double, std::milli>(end - start).count();
@@ -96,6 +100,42 @@ double bare_download_ms(const std::string& base, size_t& bytes) {
   }
   const double ms = ms_since(start);
   curl_easy_cleanup(easy);
+  return ms;
+}
+
+// The floor over a slow link: the same files, eight transfers at a time on one multi handle.
+double bare_parallel_ms(const std::string& base, size_t& bytes) {
+  CURLM* multi = curl_multi_init();
+  bytes = 0;
+  int next = 1, active = 0;
+  auto add = [&] {
+    CURL* easy = curl_easy_init();
+    const std::string url = base + file_path(next++);
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &bytes);
+    curl_multi_add_handle(multi, easy);
+    ++active;
+  };
+  const auto start = Clock::now();
+  while (active < PARALLEL && next <= FILES + 1)
+    add();
+  while (active > 0) {
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      CURL* easy = message->easy_handle;
+      curl_multi_remove_handle(multi, easy);
+      curl_easy_cleanup(easy);
+      --active;
+      if (next <= FILES + 1) add();
+    }
+    if (active > 0) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+  }
+  const double ms = ms_since(start);
+  curl_multi_cleanup(multi);
   return ms;
 }
 
@@ -183,56 +223,114 @@ void report_search(App& app, const std::vector<std::string>& names, const char* 
       fastest(ours) / fastest(bare));
 }
 
+// Fastest of `runs` timings of `work`, in milliseconds.
+double fastest_ms(int runs, const std::function<void()>& work) {
+  std::vector<double> times;
+  for (int r = 0; r < runs; ++r) {
+    const auto start = Clock::now();
+    work();
+    times.push_back(ms_since(start));
+  }
+  return fastest(times);
+}
+
+void report_parse(const std::vector<std::string>& texts, size_t total) {
+  const double mib = total / 1048576.0;
+  size_t rows = 0, markers = 0;
+  const std::string name_label = gbk("电影名字：");
+  const double scan = fastest_ms(5, [&] {
+    markers = 0;
+    for (const std::string& text : texts)
+      for (const char* at = text.data();
+           (at = static_cast<const char*>(
+                memmem(at, text.data() + text.size() - at, name_label.data(), name_label.size())));
+           at += name_label.size())
+        ++markers;
+  });
+  const double one = fastest_ms(5, [&] {
+    rows = 0;
+    for (const std::string& text : texts)
+      rows += parse_catalog_file(text).size();
+  });
+  if (rows != size_t{FILES} * MOVIES_PER_FILE || markers != rows) std::exit(1);
+  const double six = fastest_ms(5, [&] {
+    for (const std::string& text : texts)
+      rows += parse_catalog_file_six_pass(text).size();
+  });
+  std::printf("parse: %d files, %.1f MiB, fastest of 5\n", FILES, mib);
+  std::printf("  bare marker scan (memmem of the name label) %7.1f ms %7.0f MiB/s\n", scan,
+              mib / (scan / 1000));
+  std::printf("  one pass, rows built                        %7.1f ms %7.0f MiB/s\n", one,
+              mib / (one / 1000));
+  std::printf("  six gatherings, rows built (the reference)  %7.1f ms %7.0f MiB/s  (%.2f x)\n", six,
+              mib / (six / 1000), six / one);
+}
+
 int run() {
   std::map<std::string, std::string> files;
+  std::vector<std::string> texts;
   size_t total = 0;
   for (int n = 1; n <= FILES; ++n) {
     files[file_path(n)] = catalog_file(n);
+    texts.push_back(files[file_path(n)]);
     total += files[file_path(n)].size();
   }
   files[file_path(FILES + 1)] = "";
+  report_parse(texts, total);
 
-  // Parsing alone, no network.
-  {
-    std::vector<double> runs;
-    for (int r = 0; r < 3; ++r) {
-      const auto start = Clock::now();
-      size_t rows = 0;
-      for (int n = 1; n <= FILES; ++n)
-        rows += parse_catalog_file(files[file_path(n)]).size();
-      runs.push_back(ms_since(start));
-      if (rows != FILES * MOVIES_PER_FILE) return 1;
-    }
-    std::printf("parse only: %d files, %.1f MiB in %.1f ms (%.0f MiB/s)\n", FILES,
-                total / 1048576.0, median(runs), total / 1048576.0 / (median(runs) / 1000));
-  }
-
-  testing::LoopbackServer server(testing::serve_files(files));
+  std::atomic<int> delay_ms{0};
+  testing::Handler serve = testing::serve_files(files);
+  testing::LoopbackServer server([&](const testing::Request& request) {
+    testing::Response response = serve(request);
+    response.stall = std::chrono::milliseconds(delay_ms.load());
+    return response;
+  });
   curl_global_init(CURL_GLOBAL_DEFAULT);
 
-  std::vector<double> bare, first, last;
   std::shared_ptr<App> loaded;
   LoadRun memory{};
-  for (int r = 0; r < RUNS; ++r) {
-    size_t bytes = 0;
-    bare.push_back(bare_download_ms(server.url(), bytes));
-    if (bytes != total) std::fprintf(stderr, "bare download got %zu of %zu bytes\n", bytes, total);
-    loaded.reset();
-    LoadRun run = load_once(server.url(), loaded);
-    if (r == 0) memory = run;
-    first.push_back(run.first_row_ms);
-    last.push_back(run.last_row_ms);
+  std::printf(
+      "catalog: %d files, %d movies, %.1f MiB; fastest and median of the runs; a shared, "
+      "noisy machine\n",
+      FILES, FILES * MOVIES_PER_FILE, total / 1048576.0);
+  for (const int delay : {0, 20, 50}) {
+    delay_ms = delay;
+    const int runs = delay == 0 ? 7 : 3;
+    std::vector<double> sequential, parallel, first, last;
+    for (int r = 0; r < runs; ++r) {
+      size_t bytes = 0;
+      sequential.push_back(bare_download_ms(server.url(), bytes));
+      if (bytes != total)
+        std::fprintf(stderr, "bare download got %zu of %zu bytes\n", bytes, total);
+      parallel.push_back(bare_parallel_ms(server.url(), bytes));
+      if (bytes != total)
+        std::fprintf(stderr, "8-way download got %zu of %zu bytes\n", bytes, total);
+      loaded.reset();
+      LoadRun run = load_once(server.url(), loaded);
+      if (delay == 0 && r == 0) memory = run;
+      first.push_back(run.first_row_ms);
+      last.push_back(run.last_row_ms);
+    }
+    std::printf("server waits %d ms before each reply (%d runs)\n", delay, runs);
+    std::printf("  bare libcurl, one after another: %8.1f ms %8.1f ms\n", fastest(sequential),
+                median(sequential));
+    std::printf("  bare libcurl, %d at a time:       %8.1f ms %8.1f ms\n", PARALLEL,
+                fastest(parallel), median(parallel));
+    std::printf("  tab click to first row:          %8.1f ms %8.1f ms  (target < %d ms)\n",
+                fastest(first), median(first), delay + 20);
+    std::printf("  tab click to last row:           %8.1f ms %8.1f ms\n", fastest(last),
+                median(last));
+    for (auto [label, pick] :
+         {std::pair<const char*, double (*)(const std::vector<double>&)>{
+              "fastest", [](const std::vector<double>& v) { return fastest(v); }},
+          {"median", [](const std::vector<double>& v) { return median(v); }}}) {
+      const double all = pick(last);
+      const double target = delay == 0 ? 1.2 * pick(sequential) + 30 : 1.3 * pick(parallel) + 200;
+      std::printf("    %-8s target %s = %.1f ms: %s\n", label,
+                  delay == 0 ? "1.2 x one after another + 30" : "1.3 x 8 at a time + 200", target,
+                  all < target ? "met" : "MISSED");
+    }
   }
-  std::printf("catalog: %d files, %d movies, %.1f MiB; fastest and median of %d runs\n", FILES,
-              FILES * MOVIES_PER_FILE, total / 1048576.0, RUNS);
-  std::printf("bare libcurl download:   %8.1f ms  %8.1f ms\n", fastest(bare), median(bare));
-  std::printf("tab click to first row:  %8.1f ms  %8.1f ms   (target < 100 ms)\n", fastest(first),
-              median(first));
-  std::printf("tab click to last row:   %8.1f ms  %8.1f ms\n", fastest(last), median(last));
-  for (auto [label, d, all] : {std::tuple{"fastest", fastest(bare), fastest(last)},
-                               std::tuple{"median", median(bare), median(last)}})
-    std::printf("  %-8s target 1.5 x %.1f + 300 = %.1f ms: %s (ratio to bare %.2f)\n", label, d,
-                1.5 * d + 300, all < 1.5 * d + 300 ? "met" : "MISSED", all / d);
   std::printf(
       "resident memory: idle %.1f MiB, loaded %.1f MiB, rows cost %.1f MiB (target < "
       "150 MiB)\n",
@@ -246,7 +344,7 @@ int run() {
   report_search(*loaded, names, "(one movie)", "影片4200123");
   report_search(*loaded, names, "(a seventh of the movies)", "第3部");
   report_search(*loaded, names, "(no match)", "不存在的电影");
-  std::printf("search target: < 20 ms (fastest, median of 15 runs)\n");
+  std::printf("search target: < 5 ms for one match and for none (fastest, median of 15 runs)\n");
   loaded.reset();
   curl_global_cleanup();
   return 0;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "catalog/catalog.h"
+#include "catalog/catalog_fields.h"
 #include "text/codepage.h"
 
 namespace vexlune {
@@ -80,6 +83,52 @@ TEST(ParseCatalogFile, ShorterFieldListsLeaveTheirCellsEmpty) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(parse_catalog_file(gbk(c.file)), c.rows);
+  }
+}
+
+// The one-pass reading must give what six separate gatherings give, also where a bar or a
+// colon byte is the second byte of a character, where labels sit inside values and where
+// values are empty or never end.
+TEST(ParseCatalogFile, OnePassAgreesWithSixGatherings) {
+  const std::string cases[] = {
+      gbk("电影名字：A|影片资源：L|类型：T|是否高清：H|影片介绍：x|||||海报：P|||||"),
+      // 0x81 0x7C and 0x81 0xA3 are one character each: no bar or colon begins at the trail.
+      gbk("电影名字：A") + "\x81|" + gbk("B|类型：") + "\x81\xA3\xBA" + gbk("|类型：C|"),
+      gbk("电影名字：") + "\xA3" + gbk("电影名字：X|海报：") + "\x81|||||" + gbk("Y||||||"),
+      gbk("电影名字：影片资源：L|类型：|类型：T|电影名字：　|电影名字：B|"),
+      gbk("影片介绍：a||||b|||||影片介绍：c|||||||海报：never ends||||"),
+      std::string("\xB5") + gbk("电影名字：A|") + "\xB5\xB5" + gbk("电影名字：B|"),
+      gbk("海报：P|||||电影名字：A|影片资源：L|类型：T|是否高清：H|影片介绍：x|||||"),
+  };
+  for (const std::string& text : cases)
+    EXPECT_EQ(parse_catalog_file(text), parse_catalog_file_six_pass(text)) << text;
+
+  // Random files made of the pieces that matter, many of them cut at odd places.
+  const std::vector<std::string> pieces = {gbk("电影名字："),
+                                           gbk("影片资源："),
+                                           gbk("类型："),
+                                           gbk("是否高清："),
+                                           gbk("影片介绍："),
+                                           gbk("海报："),
+                                           "|",
+                                           "|||||",
+                                           " ",
+                                           gbk("　"),
+                                           "\x81",
+                                           "\xA3",
+                                           "\xBA",
+                                           "a",
+                                           gbk("甲"),
+                                           "&rdquo;",
+                                           "\r\n"};
+  std::mt19937 random(15);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int count = static_cast<int>(random() % 40);
+    for (int k = 0; k < count; ++k)
+      text += pieces[random() % pieces.size()];
+    if (!text.empty() && random() % 2) text.erase(random() % text.size(), 1);
+    ASSERT_EQ(parse_catalog_file(text), parse_catalog_file_six_pass(text)) << text;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "catalog/catalog_file.h"
+#include "catalog/fetch_ahead.h"
 #include "net/fetch.h"
 #include "text/codepage.h"
 #include "text/text.h"
@@ -15,6 +16,10 @@ namespace {
 std::string_view as_text(std::string_view body) {
   return body.substr(0, body.find('\0'));
 }
+
+// Eight transfers overlap eight round trips: over a slow link that is what brings a whole
+// catalog near the time of a parallel download.
+constexpr int FETCHES_IN_FLIGHT = 8;
 
 }  // namespace
 
@@ -29,18 +34,29 @@ void load_catalog(App& app, const Catalog& catalog, int max_rows) {
   timer.set_timer_period(1);
   app.state.load_idle.store(0);
   size_t room = static_cast<size_t>(std::max(max_rows, 0));
-  // A closing program stops the load between files; a transfer in flight ends by itself.
-  for (int number = 1; number <= MAX_CATALOG_FILES && room > 0 && !app.stop_requested(); ++number) {
-    const std::string body =
-        fetch_url(concat(app.endpoints().maker_url, catalog_file_path(catalog, number)));
-    const std::string_view text = as_text(body);
-    // A failed fetch reads like the end of the catalog; an error page merely holds no record.
-    if (text.empty()) break;
-    std::vector<CatalogRow> rows = parse_catalog_file(text);
-    if (rows.size() > room) rows.resize(room);
-    room -= rows.size();
-    page.list.append_rows(std::move(rows));
-  }
+  if (room > 0 && !app.stop_requested()) {
+    const std::string& base = app.endpoints().maker_url;
+    // Each file is fetched and parsed on a thread of its own, ahead of its turn, so that the
+    // round trips of up to FETCHES_IN_FLIGHT files overlap; the rows still go in file by file.
+    FetchAhead files(
+        [&base, &catalog](int number) -> FetchAhead::File {
+          const std::string body = fetch_url(concat(base, catalog_file_path(catalog, number)));
+          const std::string_view text = as_text(body);
+          // A failed fetch reads like the end of the catalog; an error page holds no record.
+          if (text.empty()) return std::nullopt;
+          return parse_catalog_file(text);
+        },
+        MAX_CATALOG_FILES, FETCHES_IN_FLIGHT, app.stop_token());
+    // A closing program ends the transfers in flight (they share the program's stop) and the
+    // load before its next file.
+    while (room > 0 && !app.stop_requested()) {
+      FetchAhead::File rows = files.take();
+      if (!rows) break;
+      if (rows->size() > room) rows->resize(room);
+      room -= rows->size();
+      page.list.append_rows(std::move(*rows));
+    }
+  }  // files fetched past the end are dropped and transfers still in flight end here
   app.state.load_idle.store(1);
   timer.set_timer_period(0);
   page.load_label.set_text(load_finished_text(app.state.elapsed_ticks.load()));

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "catalog/test_fixture.h"
 #include "text/codepage.h"
@@ -39,9 +41,12 @@ TEST_F(CatalogTest, ReadsFilesInOrderUntilOneComesBackEmpty) {
   start();
   load(BAIDU_CATALOG);
 
-  EXPECT_EQ(requested("/baiduyun/"),
-            (std::vector<std::string>{"/baiduyun/yun1.txt", "/baiduyun/yun2.txt",
-                                      "/baiduyun/yun3.txt", "/baiduyun/yun4.txt"}));
+  // Files are fetched ahead, but never more than eight past the empty one, each once.
+  const std::vector<int> numbers = requested_numbers("/baiduyun/yun");
+  ASSERT_GE(numbers.size(), 4u);
+  EXPECT_EQ(std::vector<int>(numbers.begin(), numbers.begin() + 4), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_LE(numbers.back(), 4 + 8);
+  EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end());
   ui::ListView& rows = list(BAIDU_CATALOG);
   ASSERT_EQ(rows.row_count(), 5);
   for (int n = 1; n <= 5; ++n)
@@ -58,10 +63,10 @@ TEST_F(CatalogTest, AnErrorPageForEveryMissingNumberMeansExactlyOneHundredFetche
   start();
   load(CLOUD360_CATALOG);
 
-  std::vector<std::string> expected;
+  std::vector<int> expected;
   for (int n = 1; n <= 100; ++n)
-    expected.push_back("/360yunpan/" + std::to_string(n) + ".txt");
-  EXPECT_EQ(requested("/360yunpan/"), expected);
+    expected.push_back(n);
+  EXPECT_EQ(requested_numbers("/360yunpan/"), expected);
   EXPECT_TRUE(requested("/baiduyun/").empty());
   ASSERT_EQ(list(CLOUD360_CATALOG).row_count(), 4);
   EXPECT_EQ(cells(list(CLOUD360_CATALOG), 3), row_of(movie(4)));
@@ -106,7 +111,7 @@ TEST_F(CatalogTest, RowsOfEarlyFilesAppearWhileLaterOnesAreFetchedAndTicksAreCou
   EXPECT_EQ(headless::tick(main(), gbk("时钟1")), 0);  // stopped
 }
 
-TEST_F(CatalogTest, ClosingDuringAStalledTransferEndsItAndJoinsTheLoader) {
+TEST_F(CatalogTest, ClosingWithTransfersInFlightEndsThemAndJoinsTheLoader) {
   serve([](const testing::Request& r) {
     if (r.target.starts_with("/baiduyun/"))
       return testing::Response{.body = file_of(1, 5), .stall = 5min};
@@ -114,12 +119,61 @@ TEST_F(CatalogTest, ClosingDuringAStalledTransferEndsItAndJoinsTheLoader) {
   });
   App& app = start();
   headless::select_page(main(), gbk("选择夹1"), BAIDU_CATALOG.page);
-  ASSERT_TRUE(headless::eventually([&] { return requested("/baiduyun/").size() == 1; }));
+  // Eight stalled transfers at once, and no more.
+  ASSERT_TRUE(headless::eventually([&] { return requested("/baiduyun/").size() == 8; }));
   run_app(backend_, app);  // the window closes at once
-  // The stall would hold the transfer for minutes; the bound only guards against a hang.
+  // The stalls would hold the transfers for minutes; the bound only guards against a hang.
   EXPECT_TRUE(app.wait_for_workers(20000));
-  EXPECT_EQ(requested("/baiduyun/").size(), 1u);
+  EXPECT_EQ(requested("/baiduyun/").size(), 8u);
   EXPECT_EQ(list(BAIDU_CATALOG).row_count(), 0);
+}
+
+// File 3 answers late while files 4 and 5 are long in: their rows still wait for file 3's.
+TEST_F(CatalogTest, ASlowFileInTheMiddleKeepsLaterRowsBehindItsOwn) {
+  serve([](const testing::Request& request) {
+    testing::Response response;
+    for (int n = 1; n <= 5; ++n)
+      if (request.target == "/baiduyun/yun" + std::to_string(n) + ".txt")
+        response.body = file_of(2 * n - 1, 2);
+    if (request.target == "/baiduyun/yun3.txt") response.stall = 1500ms;
+    return response;
+  });
+  start();
+  headless::select_page(main(), gbk("选择夹1"), BAIDU_CATALOG.page);
+  ASSERT_TRUE(headless::eventually([&] {
+    return requested("/baiduyun/").size() >= 6 && list(BAIDU_CATALOG).row_count() == 4;
+  }));
+  std::this_thread::sleep_for(200ms);  // files 4 and 5 are in by now, file 3 is not
+  EXPECT_EQ(list(BAIDU_CATALOG).row_count(), 4);
+  ASSERT_TRUE(app().wait_for_workers(20000));
+  ASSERT_EQ(list(BAIDU_CATALOG).row_count(), 10);
+  for (int n = 1; n <= 10; ++n)
+    EXPECT_EQ(cells(list(BAIDU_CATALOG), n - 1), row_of(movie(n))) << n;
+}
+
+// A connection closed without a reply reads as an empty body: the end of the catalog, even
+// though later files exist and may already have been fetched.
+TEST_F(CatalogTest, AClosedConnectionAtFileNEndsTheLoadAfterTheRowsBeforeIt) {
+  for (int broken : {1, 3, 9}) {
+    SCOPED_TRACE(broken);
+    serve([broken](const testing::Request& request) {
+      testing::Response response{.body = file_of(1, 1)};
+      for (int n = 1; n <= 100; ++n)
+        if (request.target == "/baiduyun/yun" + std::to_string(n) + ".txt")
+          response.body = file_of(n, 1);
+      if (request.target == "/baiduyun/yun" + std::to_string(broken) + ".txt")
+        response.close_after = 0;
+      return response;
+    });
+    start();
+    load(BAIDU_CATALOG);
+    ASSERT_EQ(list(BAIDU_CATALOG).row_count(), broken - 1);
+    for (int n = 1; n < broken; ++n)
+      EXPECT_EQ(cells(list(BAIDU_CATALOG), n - 1), row_of(movie(n)));
+    EXPECT_LE(requested_numbers("/baiduyun/yun").back(), broken + 8);
+    EXPECT_EQ(main().control(gbk("标签8")).text(), gbk("加载完成  共耗时：[ 0 ] 毫秒"));
+    EXPECT_EQ(app().state.load_idle.load(), 1);
+  }
 }
 
 TEST_F(CatalogTest, LoadEndsOnceTheRowLimitIsReached) {
@@ -132,7 +186,8 @@ TEST_F(CatalogTest, LoadEndsOnceTheRowLimitIsReached) {
   ASSERT_TRUE(app().wait_for_workers(20000));
   ASSERT_EQ(list(BAIDU_CATALOG).row_count(), 3);
   EXPECT_EQ(cells(list(BAIDU_CATALOG), 2), row_of(movie(3)));
-  EXPECT_EQ(requested("/baiduyun/").size(), 2u);
+  // Files fetched ahead of the limit are dropped; the load does not go on to file 100.
+  EXPECT_LT(requested("/baiduyun/").size(), 20u);
   EXPECT_EQ(main().control(gbk("标签8")).text(), gbk("加载完成  共耗时：[ 0 ] 毫秒"));
   EXPECT_EQ(app().state.load_idle.load(), 1);
 }

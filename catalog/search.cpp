@@ -1,5 +1,7 @@
 #include "catalog/search.h"
 
+#include <array>
+
 #include "app/app.h"
 #include "catalog/catalog_file.h"
 #include "catalog/results_window.h"
@@ -14,28 +16,26 @@ bool collect_catalog_hits(App& app, const Catalog& catalog) {
   if (keyword.empty()) return false;
   const ui::ListView& list = page.list;
   AppState& state = app.state;
-  const int rows = list.row_count();
-  std::vector<int> matches;
-  std::vector<std::string> names;
-  for (int row = 0; row < rows; ++row) {
-    std::string name = list.cell(row, COLUMN_NAME);
-    if (find(name, keyword) < 1) continue;
-    matches.push_back(row);
-    names.push_back(std::move(name));
-  }
-  const size_t total = state.hit_names.size() + matches.size();
-  for (auto* hits : {&state.hit_names, &state.hit_links, &state.hit_types, &state.hit_hd_flags,
-                     &state.hit_posters, &state.hit_intros})
-    hits->reserve(total);
-  for (size_t k = 0; k < matches.size(); ++k) {
-    const int row = matches[k];
-    state.hit_names.push_back(std::move(names[k]));
-    state.hit_links.push_back(list.cell(row, COLUMN_LINK));
-    state.hit_types.push_back(list.cell(row, COLUMN_TYPE));
-    state.hit_hd_flags.push_back(list.cell(row, COLUMN_HD_FLAG));
-    state.hit_posters.push_back(list.cell(row, COLUMN_POSTER_URL));
-    state.hit_intros.push_back(list.cell(row, COLUMN_INTRO));
-  }
+  // One lock for the whole pass: the rows present now are searched, and a load appending
+  // meanwhile waits for the pass rather than for each cell.
+  std::vector<ui::ListView::Row> hits;
+  list.visit_rows([&](int, const ui::ListView::Row& row) {
+    if (row.size() < CATALOG_COLUMNS || find(row[COLUMN_NAME], keyword) < 1) return;
+    hits.push_back(row);
+  });
+  const size_t total = state.hit_names.size() + hits.size();
+  std::array<std::vector<std::string>*, CATALOG_COLUMNS> columns{};
+  columns[COLUMN_NAME] = &state.hit_names;
+  columns[COLUMN_LINK] = &state.hit_links;
+  columns[COLUMN_TYPE] = &state.hit_types;
+  columns[COLUMN_HD_FLAG] = &state.hit_hd_flags;
+  columns[COLUMN_POSTER_URL] = &state.hit_posters;
+  columns[COLUMN_INTRO] = &state.hit_intros;
+  for (std::vector<std::string>* column : columns)
+    column->reserve(total);
+  for (ui::ListView::Row& row : hits)
+    for (int column = 0; column < CATALOG_COLUMNS; ++column)
+      columns[column]->push_back(std::move(row[column]));
   state.hit_keyword = std::move(keyword);
   return true;
 }

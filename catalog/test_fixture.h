@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,6 +86,16 @@ class CatalogTest : public ::testing::Test {
     std::vector<std::string> out;
     for (const testing::Request& request : server_->requests())
       if (request.target.starts_with(prefix)) out.push_back(request.target);
+    return out;
+  }
+
+  // The file numbers requested so far whose targets start with `prefix`, in increasing order:
+  // files fetched ahead may reach the server in any order.
+  std::vector<int> requested_numbers(std::string_view prefix) const {
+    std::vector<int> out;
+    for (const std::string& target : requested(prefix))
+      out.push_back(std::atoi(target.c_str() + prefix.size()));
+    std::sort(out.begin(), out.end());
     return out;
   }
 

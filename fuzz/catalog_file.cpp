@@ -1,3 +1,4 @@
+// The one-pass parse must give, byte for byte, the rows of six separate gatherings by markers.
 // Every cell must come from the file: the five plain cells are pieces of the text, the
 // introduction is a subsequence of it (cleaning only deletes), and no row lacks a column.
 
@@ -5,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "catalog/catalog_fields.h"
 #include "catalog/catalog_file.h"
 #include "text/text.h"
 
@@ -36,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   text = text.substr(0, text.find('\0'));  // as the loader reads a body
   if (vexlune::clean_intro(std::string(text)) != reference_clean(text)) std::abort();
   const auto rows = vexlune::parse_catalog_file(text);
+  if (rows != vexlune::parse_catalog_file_six_pass(text)) std::abort();
   // Each row needs at least its name label and one bar.
   if (rows.size() > text.size() / 11) std::abort();
   for (const auto& row : rows) {

@@ -143,6 +143,13 @@ int ListView::row_count() const {
   return static_cast<int>(rows_.size());
 }
 
+void ListView::visit_rows(const std::function<void(int, const Row&)>& visit) const {
+  std::lock_guard lock(mutex_);
+  int index = 0;
+  for (const Row& row : rows_)
+    visit(index++, row);
+}
+
 void ListView::clear() {
   std::deque<Row> old;
   {

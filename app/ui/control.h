@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -88,6 +89,9 @@ class ListView : public Control {
   // Empty when the row or column does not exist.
   std::string cell(int row, int column) const;
   int row_count() const;
+  // Calls `visit(index, row)` for every row in order under one lock, for a pass over many
+  // rows; `visit` must not call back into this list, and must not keep the row.
+  void visit_rows(const std::function<void(int, const Row&)>& visit) const;
   void clear();
   // Row index from 0, -1 when no row is selected.
   int selected_row() const;
