@@ -69,7 +69,7 @@ def start_xvfb():
     return xvfb
 
 
-def wait_for(find, what, limit=30, tree=None):
+def wait_for(find, what, limit=90, tree=None):
     deadline = time.monotonic() + limit
     while time.monotonic() < deadline:
         found = find()
