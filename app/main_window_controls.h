@@ -21,9 +21,9 @@ struct CatalogPageControls {
 struct MainWindowControls {
   explicit MainWindowControls(const ui::Window& window);
 
-  ui::Control& tabs;        // 选择夹1
-  ui::Control& timer;       // 时钟1
-  ui::StatusBar& status_bar;  // 状态条1
+  ui::Control& tabs;                            // 选择夹1
+  ui::Control& timer;                           // 时钟1
+  ui::StatusBar& status_bar;                    // 状态条1
   std::array<ui::Control*, AD_SLOTS> ad_slots;  // 全区广告位1号 … 全区广告位12号
   std::array<CatalogPageControls, 2> catalog_pages;
   ui::Control& board_load_label;  // 标签7

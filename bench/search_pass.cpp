@@ -21,8 +21,8 @@ std::string big_page() {
   for (int n = 0; n < HITS; ++n) {
     const std::string k = std::to_string(n);
     page += "<li class=\"b_algo\"><h2><a href=\"http://pan.baidu.com/s/" + k +
-            "?a=1&amp;b=2\" target=\"_blank\" h=\"ID=SERP," + k + "\"><strong>film</strong> " +
-            k + "</a></h2><p>" + std::string(pad, 'x') + "</p></li>";
+            "?a=1&amp;b=2\" target=\"_blank\" h=\"ID=SERP," + k + "\"><strong>film</strong> " + k +
+            "</a></h2><p>" + std::string(pad, 'x') + "</p></li>";
   }
   return page + "\xCF\xC2\xD2\xBB\xD2\xB3</html>";  // 下一页
 }

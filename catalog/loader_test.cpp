@@ -140,9 +140,8 @@ TEST_F(CatalogTest, ASlowFileInTheMiddleKeepsLaterRowsBehindItsOwn) {
   });
   start();
   headless::select_page(main(), gbk("选择夹1"), BAIDU_CATALOG.page);
-  ASSERT_TRUE(headless::eventually([&] {
-    return requested("/baiduyun/").size() >= 6 && list(BAIDU_CATALOG).row_count() == 4;
-  }));
+  ASSERT_TRUE(headless::eventually(
+      [&] { return requested("/baiduyun/").size() >= 6 && list(BAIDU_CATALOG).row_count() == 4; }));
   std::this_thread::sleep_for(200ms);  // files 4 and 5 are in by now, file 3 is not
   EXPECT_EQ(list(BAIDU_CATALOG).row_count(), 4);
   ASSERT_TRUE(app().wait_for_workers(20000));

@@ -56,16 +56,6 @@ std::string movie(int i, const std::string& poster_url) {
                      poster_url + "|||||\r\n");
 }
 
-// Every window under `top`, depth first.
-template <typename T>
-T* find_child(wxWindow* top) {
-  for (wxWindow* child : top->GetChildren()) {
-    if (auto* found = dynamic_cast<T*>(child)) return found;
-    if (auto* found = find_child<T>(child)) return found;
-  }
-  return nullptr;
-}
-
 class CatalogGui : public GuiTest {};
 
 TEST_F(CatalogGui, RowsFromTheServerAndAnIntroductionWithItsPoster) {

@@ -144,15 +144,6 @@ TEST_F(SkinGui, ADesktopPreferringDarkGetsTheDarkSkin) {
   EXPECT_TRUE(app->state.prefer_dark_skin);
 }
 
-template <typename T>
-T* find_child(wxWindow* top) {
-  for (wxWindow* child : top->GetChildren()) {
-    if (auto* found = dynamic_cast<T*>(child)) return found;
-    if (auto* found = find_child<T>(child)) return found;
-  }
-  return nullptr;
-}
-
 // The skin is attached once, for the main window; a message box and a results window opened
 // afterwards are drawn with it too.
 TEST_F(SkinGui, WindowsOpenedLaterTakeTheSkin) {

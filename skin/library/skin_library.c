@@ -16,8 +16,8 @@ struct ColourKey {
 
 /* The parts, numbered as the host numbers them. */
 static const struct ColourKey COLOUR_KEYS[] = {
-    {"window.background", 1},    {"window.text", 2}, {"control.background", 3},
-    {"control.text", 4},         {"link", 5},        {"selection.background", 6},
+    {"window.background", 1}, {"window.text", 2}, {"control.background", 3},
+    {"control.text", 4},      {"link", 5},        {"selection.background", 6},
     {"selection.text", 7},
 };
 
@@ -25,13 +25,15 @@ static const struct ColourKey COLOUR_KEYS[] = {
 void* memcpy(void* to, const void* from, unsigned size) {
   unsigned char* t = to;
   const unsigned char* f = from;
-  while (size--) *t++ = *f++;
+  while (size--)
+    *t++ = *f++;
   return to;
 }
 
 void* memset(void* to, int value, unsigned size) {
   unsigned char* t = to;
-  while (size--) *t++ = (unsigned char)value;
+  while (size--)
+    *t++ = (unsigned char)value;
   return to;
 }
 
@@ -145,19 +147,24 @@ int __stdcall SkinH_AttachRes(const unsigned char* data, int size, const char* p
   if (!data || size < 4 || !same(text, 4, ".SHE")) return 0;
   while (at < size) {
     int start = at, end, key_end, value;
-    while (at < size && text[at] != '\n') ++at;
+    while (at < size && text[at] != '\n')
+      ++at;
     end = at++;
     if (first) {
       first = 0;
       continue;
     }
-    while (start < end && is_space(text[start])) ++start;
-    while (end > start && is_space(text[end - 1])) --end;
+    while (start < end && is_space(text[start]))
+      ++start;
+    while (end > start && is_space(text[end - 1]))
+      --end;
     if (start == end || text[start] == '#') continue;
     key_end = start;
-    while (key_end < end && !is_space(text[key_end])) ++key_end;
+    while (key_end < end && !is_space(text[key_end]))
+      ++key_end;
     value = key_end;
-    while (value < end && is_space(text[value])) ++value;
+    while (value < end && is_space(text[value]))
+      ++value;
 
     for (unsigned k = 0; k < sizeof COLOUR_KEYS / sizeof COLOUR_KEYS[0]; ++k) {
       if (!same(text + start, key_end - start, COLOUR_KEYS[k].name)) continue;

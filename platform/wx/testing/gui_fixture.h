@@ -25,6 +25,16 @@ using vexlune::gbk;
 // The display text of a GBK text.
 wxString utf8(std::string_view text);
 
+// The first window of type T under `top`, depth first; nullptr when there is none.
+template <typename T>
+T* find_child(wxWindow* top) {
+  for (wxWindow* child : top->GetChildren()) {
+    if (auto* found = dynamic_cast<T*>(child)) return found;
+    if (auto* found = find_child<T>(child)) return found;
+  }
+  return nullptr;
+}
+
 class GuiTest : public ::testing::Test {
  protected:
   void SetUp() override;
