@@ -145,7 +145,7 @@ int board_fill_page(App& app, BoardSession& session, std::uint64_t generation, i
   int number = 0;
   for (const BoardEntry& e : entries)
     rows.push_back({to_text(++number), e.post_time, e.group_name, e.group_address, e.group_intro});
-  session.write_if_current(generation, [&] { session.controls.list.append_rows(std::move(rows)); });
+  session.write_if_current(generation, [&] { session.controls.list.append_rows(rows); });
   return static_cast<int>(entries.size());
 }
 

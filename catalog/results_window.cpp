@@ -60,12 +60,12 @@ void fill_results(App& app, ui::Window& window) {
   size_t hits = state.hit_names.size();
   for (auto* list : hit_lists)
     hits = std::min(hits, list->size());
-  std::vector<CatalogRow> rows;
-  rows.reserve(hits);
+  TextRows rows(CATALOG_COLUMNS);
   for (size_t k = 0; k < hits; ++k) {
-    rows.push_back({std::move(state.hit_names[k]), std::move(state.hit_links[k]),
-                    std::move(state.hit_types[k]), std::move(state.hit_hd_flags[k]),
-                    std::move(state.hit_posters[k]), std::move(state.hit_intros[k])});
+    const size_t row = rows.add_row();
+    int column = 0;
+    for (auto* list : hit_lists)
+      rows.set(row, column++, (*list)[k]);
   }
   window.list(gbk("超级列表框2")).append_rows(std::move(rows));
   for (auto* list : hit_lists)

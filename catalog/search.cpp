@@ -16,14 +16,6 @@ bool collect_catalog_hits(App& app, const Catalog& catalog) {
   if (keyword.empty()) return false;
   const ui::ListView& list = page.list;
   AppState& state = app.state;
-  // One lock for the whole pass: the rows present now are searched, and a load appending
-  // meanwhile waits for the pass rather than for each cell.
-  std::vector<ui::ListView::Row> hits;
-  list.visit_rows([&](int, const ui::ListView::Row& row) {
-    if (row.size() < CATALOG_COLUMNS || find(row[COLUMN_NAME], keyword) < 1) return;
-    hits.push_back(row);
-  });
-  const size_t total = state.hit_names.size() + hits.size();
   std::array<std::vector<std::string>*, CATALOG_COLUMNS> columns{};
   columns[COLUMN_NAME] = &state.hit_names;
   columns[COLUMN_LINK] = &state.hit_links;
@@ -31,11 +23,13 @@ bool collect_catalog_hits(App& app, const Catalog& catalog) {
   columns[COLUMN_HD_FLAG] = &state.hit_hd_flags;
   columns[COLUMN_POSTER_URL] = &state.hit_posters;
   columns[COLUMN_INTRO] = &state.hit_intros;
-  for (std::vector<std::string>* column : columns)
-    column->reserve(total);
-  for (ui::ListView::Row& row : hits)
+  // One lock for the whole pass: the rows present now are searched, and a load appending
+  // meanwhile waits for the pass rather than for each cell.
+  list.visit_rows([&](int, TextRows::View row) {
+    if (row.size() < CATALOG_COLUMNS || find(row[COLUMN_NAME], keyword) < 1) return;
     for (int column = 0; column < CATALOG_COLUMNS; ++column)
-      columns[column]->push_back(std::move(row[column]));
+      columns[column]->emplace_back(row[column]);
+  });
   state.hit_keyword = std::move(keyword);
   return true;
 }

@@ -67,7 +67,7 @@ bool share_search_pass(Worker& worker, const WorkerRule& rule, int pass) {
     rows.reserve(page.results.size());
     for (const SearchResult& result : page.results)
       rows.push_back({to_text(++worker.row_counter), result.title, result.address});
-    controls.results.append_rows(std::move(rows));
+    controls.results.append_rows(rows);
   });
   write([&] {
     controls.next_button.set_disabled(!page.has_next);

@@ -92,70 +92,113 @@ void Control::set_timer_period(int period_ms) {
   write(timer_period_, period_ms);
 }
 
-ListView::Row ListView::normalised(Row cells) const {
-  cells.resize(layout().columns.size());
-  return cells;
+namespace {
+
+// Single rows go to the last block until it holds this much text; a block's cells address its
+// text with 32 bits.
+constexpr std::size_t OPEN_BLOCK_BYTES = std::size_t{16} << 20;
+
+}  // namespace
+
+TextRows& ListView::open_block() {
+  if (blocks_.empty() || blocks_.back().text_bytes() >= OPEN_BLOCK_BYTES) {
+    block_starts_.push_back(rows_);
+    blocks_.emplace_back(column_count());
+  }
+  return blocks_.back();
 }
 
-int ListView::append_row(Row cells) {
-  Row row = normalised(std::move(cells));  // built outside the lock
+std::pair<const TextRows*, std::size_t> ListView::locate(int row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= rows_) return {nullptr, 0};
+  const auto after =
+      std::upper_bound(block_starts_.begin(), block_starts_.end(), static_cast<std::size_t>(row));
+  const std::size_t block = static_cast<std::size_t>(after - block_starts_.begin()) - 1;
+  return {&blocks_[block], static_cast<std::size_t>(row) - block_starts_[block]};
+}
+
+std::pair<TextRows*, std::size_t> ListView::locate(int row) {
+  const auto [block, index] = std::as_const(*this).locate(row);
+  return {const_cast<TextRows*>(block), index};
+}
+
+int ListView::append_row(const Row& cells) {
   int index;
   {
     std::lock_guard lock(mutex_);
-    rows_.push_back(std::move(row));
-    index = static_cast<int>(rows_.size()) - 1;
+    open_block().add_row(cells);
+    index = static_cast<int>(rows_++);
   }
   changed();
   return index;
 }
 
-void ListView::append_rows(std::vector<Row> rows) {
+void ListView::append_rows(const std::vector<Row>& rows) {
   if (rows.empty()) return;
-  for (Row& row : rows)
-    row = normalised(std::move(row));
+  TextRows block(column_count());  // built outside the lock
+  for (const Row& row : rows)
+    block.add_row(row);
+  append_rows(std::move(block));
+}
+
+void ListView::append_rows(TextRows rows) {
+  if (rows.empty()) return;
+  if (rows.columns() != column_count()) {  // cut or padded to the column count
+    TextRows fitted(column_count());
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      const std::size_t at = fitted.add_row();
+      for (int column = 0; column < std::min(rows.columns(), column_count()); ++column)
+        fitted.set(at, column, rows.cell(row, column));
+    }
+    rows = std::move(fitted);
+  }
   {
     std::lock_guard lock(mutex_);
-    for (Row& row : rows)
-      rows_.push_back(std::move(row));
+    block_starts_.push_back(rows_);
+    rows_ += rows.size();
+    blocks_.push_back(std::move(rows));
   }
   changed();
 }
 
-void ListView::set_cell(int row, int column, std::string text) {
+void ListView::set_cell(int row, int column, std::string_view text) {
   {
     std::lock_guard lock(mutex_);
-    if (row < 0 || row >= static_cast<int>(rows_.size())) return;
-    if (column < 0 || column >= static_cast<int>(rows_[row].size())) return;
-    rows_[row][column] = std::move(text);
+    const auto [block, index] = locate(row);
+    if (block == nullptr || column < 0 || column >= block->columns()) return;
+    block->set(index, column, text);
+    ++cells_revision_;
   }
   changed();
 }
 
 std::string ListView::cell(int row, int column) const {
   std::lock_guard lock(mutex_);
-  if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
-  if (column < 0 || column >= static_cast<int>(rows_[row].size())) return {};
-  return rows_[row][column];
+  const auto [block, index] = locate(row);
+  return block == nullptr ? std::string() : std::string(block->cell(index, column));
 }
 
 int ListView::row_count() const {
   std::lock_guard lock(mutex_);
-  return static_cast<int>(rows_.size());
+  return static_cast<int>(rows_);
 }
 
-void ListView::visit_rows(const std::function<void(int, const Row&)>& visit) const {
+void ListView::visit_rows(const std::function<void(int, TextRows::View)>& visit) const {
   std::lock_guard lock(mutex_);
   int index = 0;
-  for (const Row& row : rows_)
-    visit(index++, row);
+  for (const TextRows& block : blocks_)
+    for (std::size_t row = 0; row < block.size(); ++row)
+      visit(index++, block.row(row));
 }
 
 void ListView::clear() {
-  std::deque<Row> old;
+  std::vector<TextRows> old;
   {
     std::lock_guard lock(mutex_);
-    old.swap(rows_);  // freed outside the lock so a reader never waits on a big free
+    old.swap(blocks_);  // freed outside the lock so a reader never waits on a big free
+    block_starts_.clear();
+    rows_ = 0;
     selected_row_ = -1;
+    ++cells_revision_;
   }
   changed();
 }
@@ -168,9 +211,14 @@ int ListView::selected_row() const {
 void ListView::set_selected_row(int row) {
   {
     std::lock_guard lock(mutex_);
-    selected_row_ = row >= 0 && row < static_cast<int>(rows_.size()) ? row : -1;
+    selected_row_ = row >= 0 && static_cast<std::size_t>(row) < rows_ ? row : -1;
   }
   changed();
+}
+
+std::uint64_t ListView::cells_revision() const {
+  std::lock_guard lock(mutex_);
+  return cells_revision_;
 }
 
 StatusBar::StatusBar(Window& window, ControlLayout layout) : Control(window, std::move(layout)) {

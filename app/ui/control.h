@@ -4,14 +4,16 @@
 // never wait for the UI thread.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/ui/image.h"
 #include "app/ui/layout.h"
+#include "text/text_rows.h"
 
 namespace vexlune::ui {
 
@@ -73,7 +75,8 @@ class Control {
   int timer_period_ = 0;
 };
 
-// A report list view whose rows live here; the view asks only for what it shows.
+// A report list view whose rows live here; the view asks only for what it shows. Rows are kept
+// in blocks as they were appended: a loader's block of a whole file goes in as it is.
 class ListView : public Control {
  public:
   using Control::Control;
@@ -82,25 +85,36 @@ class ListView : public Control {
   int column_count() const { return static_cast<int>(layout().columns.size()); }
   // Appends a row (cells beyond the column count are dropped, missing ones empty); returns
   // its index from 0.
-  int append_row(Row cells = {});
+  int append_row(const Row& cells = {});
   // Appends many rows under one lock: what a loader adding a whole file wants.
-  void append_rows(std::vector<Row> rows);
-  void set_cell(int row, int column, std::string text);
+  void append_rows(const std::vector<Row>& rows);
+  void append_rows(TextRows rows);
+  void set_cell(int row, int column, std::string_view text);
   // Empty when the row or column does not exist.
   std::string cell(int row, int column) const;
   int row_count() const;
   // Calls `visit(index, row)` for every row in order under one lock, for a pass over many
   // rows; `visit` must not call back into this list, and must not keep the row.
-  void visit_rows(const std::function<void(int, const Row&)>& visit) const;
+  void visit_rows(const std::function<void(int, TextRows::View)>& visit) const;
   void clear();
   // Row index from 0, -1 when no row is selected.
   int selected_row() const;
   void set_selected_row(int row);
+  // Grows whenever a shown cell may have changed in place (set_cell, clear) but not when rows
+  // are only appended, so that a view repaints the rows it shows only when it must.
+  std::uint64_t cells_revision() const;
 
  private:
-  Row normalised(Row cells) const;
-  std::deque<Row> rows_;
+  // The block holding `row` (with the lock held) and the row's index inside it.
+  std::pair<TextRows*, std::size_t> locate(int row);
+  std::pair<const TextRows*, std::size_t> locate(int row) const;
+  TextRows& open_block();  // with the lock held: the block single rows go to
+
+  std::vector<TextRows> blocks_;
+  std::vector<std::size_t> block_starts_;  // index of each block's first row
+  std::size_t rows_ = 0;
   int selected_row_ = -1;
+  std::uint64_t cells_revision_ = 0;
 };
 
 // A status bar: parts counted from 0, widths from the layout.

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/ui/window.h"
 
@@ -62,6 +65,36 @@ TEST(ListView, RowsAreCutOrPaddedToTheColumnCount) {
   EXPECT_EQ(list.cell(1, 1), "");
   EXPECT_EQ(list.cell(2, 1), "q");
   EXPECT_EQ(list.cell(3, 0), "");
+}
+
+// A loader's blocks, single rows and rewritten cells read as one list in append order, and
+// only changes in place (not appends) tell a view to repaint the rows it shows.
+TEST(ListView, BlocksAndSingleRowsReadAsOneListAndOnlyInPlaceChangesAskForARepaint) {
+  Window window(small_window());
+  ListView& list = window.list("list");
+  TextRows file(2);  // fewer columns than the list: padded
+  file.add_row(std::vector<std::string>{"f0", "x"});
+  file.add_row(std::vector<std::string>{"f1", "y"});
+  const std::uint64_t start = list.cells_revision();
+  list.append_row({"a"});
+  list.append_rows(std::move(file));
+  list.append_row({"b", "c", "d"});
+  list.append_rows(TextRows(3));  // an empty block adds nothing
+  EXPECT_EQ(list.cells_revision(), start);
+  list.set_cell(2, 1, "rewritten");
+  EXPECT_GT(list.cells_revision(), start);
+  std::vector<std::string> seen;
+  list.visit_rows([&](int index, TextRows::View row) {
+    seen.push_back(std::to_string(index) + ":" + std::string(row[0]) + "," + std::string(row[1]) +
+                   "," + std::string(row[2]));
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"0:a,,", "1:f0,x,", "2:f1,rewritten,", "3:b,c,d"}));
+  EXPECT_EQ(list.row_count(), 4);
+  EXPECT_EQ(list.cell(3, 2), "d");
+  const std::uint64_t before_clear = list.cells_revision();
+  list.clear();
+  EXPECT_GT(list.cells_revision(), before_clear);
+  EXPECT_EQ(list.cell(0, 0), "");
 }
 
 TEST(ListView, CellsOutsideTheRowsReadEmptyAndIgnoreWrites) {
