@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -223,41 +224,54 @@ void report_search(App& app, const std::vector<std::string>& names, const char* 
       fastest(ours) / fastest(bare));
 }
 
-// Fastest of `runs` timings of `work`, in milliseconds.
-double fastest_ms(int runs, const std::function<void()>& work) {
-  std::vector<double> times;
+double thread_cpu_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+// Each of `works` timed `runs` times, taking turns so that all see the same machine; the
+// fastest CPU time of each, in milliseconds. CPU time, not wall time: on a shared machine it
+// leaves out the time others took.
+std::vector<double> fastest_cpu_ms(int runs, const std::vector<std::function<void()>>& works) {
+  std::vector<double> best(works.size(), 1e300);
   for (int r = 0; r < runs; ++r) {
-    const auto start = Clock::now();
-    work();
-    times.push_back(ms_since(start));
+    for (size_t w = 0; w < works.size(); ++w) {
+      const double start = thread_cpu_ms();
+      works[w]();
+      best[w] = std::min(best[w], thread_cpu_ms() - start);
+    }
   }
-  return fastest(times);
+  return best;
 }
 
 void report_parse(const std::vector<std::string>& texts, size_t total) {
   const double mib = total / 1048576.0;
-  size_t rows = 0, markers = 0;
+  size_t rows = 0, markers = 0, six_rows = 0;
   const std::string name_label = gbk("电影名字：");
-  const double scan = fastest_ms(5, [&] {
-    markers = 0;
-    for (const std::string& text : texts)
-      for (const char* at = text.data();
-           (at = static_cast<const char*>(
-                memmem(at, text.data() + text.size() - at, name_label.data(), name_label.size())));
-           at += name_label.size())
-        ++markers;
-  });
-  const double one = fastest_ms(5, [&] {
-    rows = 0;
-    for (const std::string& text : texts)
-      rows += parse_catalog_file(text).size();
-  });
-  if (rows != size_t{FILES} * MOVIES_PER_FILE || markers != rows) std::exit(1);
-  const double six = fastest_ms(5, [&] {
-    for (const std::string& text : texts)
-      rows += parse_catalog_file_six_pass(text).size();
-  });
-  std::printf("parse: %d files, %.1f MiB, fastest of 5\n", FILES, mib);
+  const std::vector<double> best = fastest_cpu_ms(
+      9, {[&] {
+            markers = 0;
+            for (const std::string& text : texts)
+              for (const char* at = text.data();
+                   (at = static_cast<const char*>(memmem(at, text.data() + text.size() - at,
+                                                         name_label.data(), name_label.size())));
+                   at += name_label.size())
+                ++markers;
+          },
+          [&] {
+            rows = 0;
+            for (const std::string& text : texts)
+              rows += parse_catalog_file(text).size();
+          },
+          [&] {
+            six_rows = 0;
+            for (const std::string& text : texts)
+              six_rows += parse_catalog_file_six_pass(text).size();
+          }});
+  if (rows != size_t{FILES} * MOVIES_PER_FILE || markers != rows || six_rows != rows) std::exit(1);
+  const double scan = best[0], one = best[1], six = best[2];
+  std::printf("parse: %d files, %.1f MiB, fastest CPU time of 9 runs\n", FILES, mib);
   std::printf("  bare marker scan (memmem of the name label) %7.1f ms %7.0f MiB/s\n", scan,
               mib / (scan / 1000));
   std::printf("  one pass, rows built                        %7.1f ms %7.0f MiB/s\n", one,

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
-#include <optional>
 #include <span>
 
 #if defined(__SSE2__)
@@ -43,30 +43,48 @@ void remove_every(std::string& text, std::string_view piece) {
   text.resize(write + text.size() - read);
 }
 
-// Deletes every piece (each beginning with '&' or a backslash) that begins on a character
-// boundary, left to right, in one pass; nullopt when an '&' or a backslash is left over.
-std::optional<std::string> remove_all_at_once(std::string_view text,
-                                              std::span<const std::string_view> pieces) {
-  std::string out;
-  out.reserve(text.size());
+// Where the next '&' or backslash is: every piece to delete begins with one of the two.
+size_t find_piece_start(std::string_view text, size_t from) {
+  size_t at = from;
+#if defined(__SSE2__)
+  const __m128i amps = _mm_set1_epi8('&');
+  const __m128i slashes = _mm_set1_epi8('\\');
+  for (; at + 16 <= text.size(); at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(block, amps), _mm_cmpeq_epi8(block, slashes))));
+    if (hit != 0) return at + static_cast<size_t>(__builtin_ctz(hit));
+  }
+#endif
+  for (; at < text.size(); ++at)
+    if (text[at] == '&' || text[at] == '\\') return at;
+  return std::string_view::npos;
+}
+
+// Appends `text` to `out` less every piece (each beginning with '&' or a backslash) that
+// begins on a character boundary, left to right, in one pass; false when an '&' or a
+// backslash is left over, with `out` then in an unspecified state.
+bool append_without_pieces(std::string_view text, std::span<const std::string_view> pieces,
+                           std::string& out) {
   size_t read = 0, known = 0;  // `known`: a character boundary at or before the next candidate
-  for (size_t at = text.find_first_of("&\\"); at != std::string_view::npos;
-       at = text.find_first_of("&\\", known)) {
-    size_t run = at;  // a run of high bytes pairs up from its start
-    while (run > known && scan::is_lead(text[run - 1]))
-      --run;
+  for (size_t at = find_piece_start(text, 0); at != std::string_view::npos;
+       at = find_piece_start(text, known)) {
+    // A run of high bytes pairs up from its start, or from `known`.
+    const size_t run = scan::run_start(text.data(), known, at);
     known = at + 1;
     if ((at - run) & 1) continue;  // the second byte of a character
     for (std::string_view piece : pieces) {
+      // The second byte tells most pieces apart before a whole comparison.
+      if (at + 1 < text.size() && text[at + 1] != piece[1]) continue;
       if (text.substr(at, piece.size()) != piece) continue;
       out.append(text.substr(read, at - read));
       read = known = at + piece.size();
       break;
     }
-    if (read != known) return std::nullopt;  // an '&' or a backslash that stays
+    if (read != known) return false;  // an '&' or a backslash that stays
   }
   out.append(text.substr(read));
-  return out;
+  return true;
 }
 
 // The six gatherings in one pass. Every label is made of double-byte characters only and ends
@@ -77,41 +95,39 @@ std::optional<std::string> remove_all_at_once(std::string_view text,
 // so its own counting agrees with this one. A label ends at a boundary exactly when its colon
 // begins on one, since all of its bytes are high.
 struct Gatherer {
-  enum class Stage { label, value, done };
   struct Gathering {
-    Stage stage = Stage::label;
     size_t value_begin = 0;
     size_t found = 0;  // values gathered so far
   };
 
   explicit Gatherer(std::string_view file) : text(file) {
     for (size_t f = 0; f < CATALOG_FIELDS.size(); ++f) {
-      const std::string& label = catalog_labels()[f];
+      const std::string& label = labels[f];
       before_colon[f] = std::string_view(label).substr(label.size() - 4, 2);
     }
   }
 
-  std::string_view text;
-  std::array<Gathering, CATALOG_COLUMNS> gatherings{};  // in the order of CATALOG_FIELDS
-  // The character before each label's colon tells the labels apart before a full comparison.
-  std::array<std::string_view, CATALOG_COLUMNS> before_colon{};
-  // Values go straight into their cells; rows past the last name are dropped at the end.
-  std::vector<CatalogRow> rows;
-  int active = CATALOG_COLUMNS;
+  bool active() const { return (seeking | in_value) != 0; }
+
+  // Calls `visit(f)` for every gathering whose bit is set in `set`, in the order of the fields.
+  template <typename Visit>
+  static void for_each(unsigned set, Visit&& visit) {
+    for (; set != 0; set &= set - 1)
+      visit(static_cast<size_t>(__builtin_ctz(set)));
+  }
 
   void at_colon(size_t colon) {
     if (colon < 2) return;
     const char b0 = text[colon - 2], b1 = text[colon - 1];
-    for (size_t f = 0; f < CATALOG_FIELDS.size(); ++f) {
-      if (gatherings[f].stage != Stage::label || b0 != before_colon[f][0] ||
-          b1 != before_colon[f][1])
-        continue;
-      const std::string& label = catalog_labels()[f];
+    for_each(seeking, [&](size_t f) {
+      if (b0 != before_colon[f][0] || b1 != before_colon[f][1]) return;
+      const std::string& label = labels[f];
       const size_t end = colon + 2;
-      if (end < label.size() || text.substr(end - label.size(), label.size()) != label) continue;
-      gatherings[f].stage = Stage::value;
+      if (end < label.size() || text.substr(end - label.size(), label.size()) != label) return;
+      seeking &= ~(1u << f);
+      in_value |= 1u << f;
       gatherings[f].value_begin = end;
-    }
+    });
   }
 
   bool bars_at(size_t at, size_t count) const {
@@ -122,31 +138,43 @@ struct Gatherer {
   }
 
   void at_bar(size_t bar) {
-    for (size_t f = 0; f < CATALOG_FIELDS.size(); ++f) {
+    for_each(in_value, [&](size_t f) {
       Gathering& g = gatherings[f];
-      if (g.stage != Stage::value) continue;
       const std::string_view end = CATALOG_FIELDS[f].end;
-      if (end.size() > 1 && !bars_at(bar, end.size())) continue;
+      if (end.size() > 1 && !bars_at(bar, end.size())) return;
+      in_value &= ~(1u << f);
       const std::string_view value = scan::trimmed(text.substr(g.value_begin, bar - g.value_begin));
-      if (value.empty()) {  // ends this label's gathering, as in the reading by markers
-        g.stage = Stage::done;
-        --active;
-        continue;
-      }
-      if (g.found == rows.size()) rows.emplace_back(CATALOG_COLUMNS);
+      if (value.empty()) return;  // ends this label's gathering, as in the reading by markers
+      seeking |= 1u << f;
+      if (g.found == rows.size()) rows.add_row();
       const int column = CATALOG_FIELDS[f].column;
-      std::string& cell = rows[g.found++][column];
-      cell.assign(value);
-      if (column == COLUMN_INTRO) cell = clean_intro(std::move(cell));
-      g.stage = Stage::label;
-    }
+      if (column == COLUMN_INTRO) {
+        rows.set_written(g.found, column,
+                         [value](std::string& out) { append_clean_intro(value, out); });
+      } else {
+        rows.set(g.found, column, value);
+      }
+      ++g.found;
+    });
   }
 
-  std::vector<CatalogRow> take_rows() {
+  TextRows take_rows() {
     for (size_t f = 0; f < CATALOG_FIELDS.size(); ++f)
-      if (CATALOG_FIELDS[f].column == COLUMN_NAME) rows.resize(gatherings[f].found);
+      if (CATALOG_FIELDS[f].column == COLUMN_NAME) rows.truncate(gatherings[f].found);
     return std::move(rows);
   }
+
+  std::string_view text;
+  const std::array<std::string, CATALOG_COLUMNS>& labels = catalog_labels();
+  std::array<Gathering, CATALOG_COLUMNS> gatherings{};  // in the order of CATALOG_FIELDS
+  // The character before each label's colon tells the labels apart before a full comparison.
+  std::array<std::string_view, CATALOG_COLUMNS> before_colon{};
+  // Bits by gathering: looking for its label, or inside a value; neither once it has ended.
+  unsigned seeking = (1u << CATALOG_COLUMNS) - 1;
+  unsigned in_value = 0;
+  // Values go straight into their cells; rows past the last name are dropped at the end.
+  // Cleaned values are never longer than the file.
+  TextRows rows{CATALOG_COLUMNS, text.size()};
 };
 
 bool one_pass_fits() {
@@ -166,7 +194,24 @@ bool one_pass_fits() {
   return fits;
 }
 
-std::vector<CatalogRow> gather_rows(std::string_view text) {
+// Which bytes of a 64-byte block are the second byte of a character, from which bytes are high
+// and whether the block's first byte is a second byte (`carry`, set here for the next block).
+// A character begins with every high byte that is not itself a second byte: in each run of
+// such high bytes, the bytes at even offsets from the run's start begin characters.
+uint64_t trail_bytes(uint64_t high, uint64_t& carry) {
+  constexpr uint64_t EVEN = 0x5555555555555555ULL;
+  const uint64_t lead_run = high & ~carry;  // runs of high bytes, each starting a character
+  const uint64_t starts = lead_run & ~(lead_run << 1);
+  // Adding a run's odd start bit carries through the whole run and clears it: what is left
+  // is the runs that start on even bits.
+  const uint64_t even_runs = lead_run & (lead_run + (starts & ~EVEN));
+  const uint64_t leads = (even_runs & EVEN) | (lead_run & ~even_runs & ~EVEN);
+  const uint64_t trails = leads << 1 | carry;
+  carry = leads >> 63;
+  return trails;
+}
+
+TextRows gather_rows(std::string_view text) {
   const std::string& first = catalog_labels()[0];
   const char colon_lead = first[first.size() - 2];
   const char colon_trail = first[first.size() - 1];
@@ -174,16 +219,9 @@ std::vector<CatalogRow> gather_rows(std::string_view text) {
   const char* s = text.data();
   const size_t size = text.size();
   size_t known = 0;  // a character boundary at or before every candidate still to come
-  // A candidate at p: a bar, or the colon's lead byte followed by its trail byte.
-  auto take = [&](size_t p) {
+  // A candidate at p that begins a character: a bar, or the colon's lead byte.
+  auto take_boundary = [&](size_t p) {
     if (p < known) return;  // inside a run of bars already taken
-    size_t run = p;         // start of the run of high bytes before p, no further back than `known`
-    while (run > known && scan::is_lead(s[run - 1]))
-      --run;
-    if ((p - run) & 1) {  // the second byte of a character: the next one begins after it
-      known = p + 1;
-      return;
-    }
     if (s[p] == '|') {
       gatherer.at_bar(p);
       // A value that did not end at the first bar of a run cannot end inside it: one-bar
@@ -198,49 +236,77 @@ std::vector<CatalogRow> gather_rows(std::string_view text) {
   };
   size_t i = 0;
 #if defined(__SSE2__)
+  // Sixty-four bytes at a time, the second bytes of characters known from the high bytes.
   const __m128i bars = _mm_set1_epi8('|');
   const __m128i leads = _mm_set1_epi8(colon_lead);
   const __m128i trails = _mm_set1_epi8(colon_trail);
-  while (i + 17 <= size && gatherer.active > 0) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 1));
-    const __m128i hit =
-        _mm_or_si128(_mm_cmpeq_epi8(a, bars),
-                     _mm_and_si128(_mm_cmpeq_epi8(a, leads), _mm_cmpeq_epi8(b, trails)));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    while (mask != 0) {
-      take(i + static_cast<size_t>(__builtin_ctz(mask)));
-      mask &= mask - 1;
+  uint64_t carry = 0;
+  for (; i + 65 <= size && gatherer.active(); i += 64) {
+    uint64_t high = 0, hits = 0;
+    for (int k = 0; k < 4; ++k) {
+      const char* at = s + i + 16 * k;
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+      const __m128i hit =
+          _mm_or_si128(_mm_cmpeq_epi8(a, bars),
+                       _mm_and_si128(_mm_cmpeq_epi8(a, leads), _mm_cmpeq_epi8(b, trails)));
+      high |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(a))} << (16 * k);
+      hits |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(hit))} << (16 * k);
     }
-    i += 16;
+    hits &= ~trail_bytes(high, carry);
+    while (hits != 0) {
+      take_boundary(i + static_cast<size_t>(__builtin_ctzll(hits)));
+      // The rest of a run of bars, and the colon's second byte, are no candidates.
+      const size_t passed = known > i ? known - i : 0;
+      hits = passed >= 64 ? 0 : hits & (hits - 1) & (~uint64_t{0} << passed);
+    }
   }
+  known = std::max(known, i + carry);
 #endif
-  for (; i < size && gatherer.active > 0; ++i) {
-    if (s[i] == '|' || (s[i] == colon_lead && i + 1 < size && s[i + 1] == colon_trail)) take(i);
+  for (; i < size && gatherer.active(); ++i) {
+    if (i < known) continue;
+    if (s[i] != '|' && !(s[i] == colon_lead && i + 1 < size && s[i + 1] == colon_trail)) continue;
+    // The run of high bytes before i pairs up from its start, or from `known`.
+    if ((i - scan::run_start(s, known, i)) & 1) {
+      known = i + 1;  // the second byte of a character: the next one begins after it
+      continue;
+    }
+    take_boundary(i);
   }
   return gatherer.take_rows();
 }
 
 }  // namespace
 
-std::vector<CatalogRow> parse_catalog_file(std::string_view text) {
-  if (!one_pass_fits()) return parse_catalog_file_six_pass(text);
-  return gather_rows(text);
+TextRows parse_catalog_file(std::string_view text) {
+  if (one_pass_fits()) return gather_rows(text);
+  TextRows rows(CATALOG_COLUMNS);
+  for (const CatalogRow& row : parse_catalog_file_six_pass(text))
+    rows.add_row(row);
+  return rows;
 }
 
-std::string clean_intro(std::string intro) {
+void append_clean_intro(std::string_view intro, std::string& out) {
   static constexpr std::string_view REMOVED[] = {
       "&rdquo;", "&mdash;", "&middot;", "&ldquo;", R"(\n\n\t)", "&hellip;",
   };
-  // Every piece begins with one of two bytes; most introductions hold neither.
-  if (intro.find_first_of("&\\") == std::string::npos) return intro;
   // No two pieces can overlap, so deleting them all in one pass gives what the six passes give,
   // unless a deletion joins the text into a piece for a later pass. Such a piece would need an
   // '&' or a backslash that survived; only then do the six passes run.
-  if (std::optional<std::string> once = remove_all_at_once(intro, REMOVED)) return *once;
+  const size_t start = out.size();
+  if (append_without_pieces(intro, REMOVED, out)) return;
+  out.resize(start);
+  std::string rest(intro);
   for (std::string_view piece : REMOVED)
-    remove_every(intro, piece);
-  return intro;
+    remove_every(rest, piece);
+  out += rest;
+}
+
+std::string clean_intro(std::string intro) {
+  std::string out;
+  out.reserve(intro.size());
+  append_clean_intro(intro, out);
+  return out;
 }
 
 }  // namespace vexlune

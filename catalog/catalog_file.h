@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/text_rows.h"
+
 namespace vexlune {
 
 // List-view columns of a catalog record (CatalogRecord: name, link, type, hd_flag, poster_url,
@@ -23,10 +25,12 @@ using CatalogRow = std::vector<std::string>;
 // One list-view row per name found, cells in column order, the introduction cleaned. A file
 // whose other labels ran out early (an empty or missing value) leaves those cells empty.
 // `text` is GBK, already cut at its first NUL.
-std::vector<CatalogRow> parse_catalog_file(std::string_view text);
+TextRows parse_catalog_file(std::string_view text);
 
 // Deletes "&rdquo;", "&mdash;", "&middot;", "&ldquo;", the six characters \n\n\t as written in
 // the file, and "&hellip;", in that order; entities are deleted, not decoded.
 std::string clean_intro(std::string intro);
+// The same, appended to `out`.
+void append_clean_intro(std::string_view intro, std::string& out);
 
 }  // namespace vexlune

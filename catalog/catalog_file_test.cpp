@@ -52,7 +52,7 @@ TEST(ParseCatalogFile, RecordsComeOutInFileOrderWithTheirSixCells) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(parse_catalog_file(gbk(c.file)), c.rows);
+    EXPECT_EQ(to_strings(parse_catalog_file(gbk(c.file))), c.rows);
   }
 }
 
@@ -82,7 +82,7 @@ TEST(ParseCatalogFile, ShorterFieldListsLeaveTheirCellsEmpty) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(parse_catalog_file(gbk(c.file)), c.rows);
+    EXPECT_EQ(to_strings(parse_catalog_file(gbk(c.file))), c.rows);
   }
 }
 
@@ -101,7 +101,7 @@ TEST(ParseCatalogFile, OnePassAgreesWithSixGatherings) {
       gbk("海报：P|||||电影名字：A|影片资源：L|类型：T|是否高清：H|影片介绍：x|||||"),
   };
   for (const std::string& text : cases)
-    EXPECT_EQ(parse_catalog_file(text), parse_catalog_file_six_pass(text)) << text;
+    EXPECT_EQ(to_strings(parse_catalog_file(text)), parse_catalog_file_six_pass(text)) << text;
 
   // Random files made of the pieces that matter, many of them cut at odd places.
   const std::vector<std::string> pieces = {gbk("电影名字："),
@@ -128,7 +128,7 @@ TEST(ParseCatalogFile, OnePassAgreesWithSixGatherings) {
     for (int k = 0; k < count; ++k)
       text += pieces[random() % pieces.size()];
     if (!text.empty() && random() % 2) text.erase(random() % text.size(), 1);
-    ASSERT_EQ(parse_catalog_file(text), parse_catalog_file_six_pass(text)) << text;
+    ASSERT_EQ(to_strings(parse_catalog_file(text)), parse_catalog_file_six_pass(text)) << text;
   }
 }
 

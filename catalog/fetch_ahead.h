@@ -17,7 +17,7 @@ namespace vexlune {
 class FetchAhead {
  public:
   // What the work made of one file; nullopt when its body was empty, which ends the series.
-  using File = std::optional<std::vector<CatalogRow>>;
+  using File = std::optional<TextRows>;
   // Fetches and parses file `number`; runs on the pool's threads, inside a stop scope whose
   // token asks its transfers to end.
   using Work = std::function<File(int number)>;

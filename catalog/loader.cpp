@@ -52,7 +52,7 @@ void load_catalog(App& app, const Catalog& catalog, int max_rows) {
     while (room > 0 && !app.stop_requested()) {
       FetchAhead::File rows = files.take();
       if (!rows) break;
-      if (rows->size() > room) rows->resize(room);
+      rows->truncate(room);
       room -= rows->size();
       page.list.append_rows(std::move(*rows));
     }

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   text = text.substr(0, text.find('\0'));  // as the loader reads a body
   if (vexlune::clean_intro(std::string(text)) != reference_clean(text)) std::abort();
-  const auto rows = vexlune::parse_catalog_file(text);
+  const auto rows = vexlune::to_strings(vexlune::parse_catalog_file(text));
   if (rows != vexlune::parse_catalog_file_six_pass(text)) std::abort();
   // Each row needs at least its name label and one bar.
   if (rows.size() > text.size() / 11) std::abort();

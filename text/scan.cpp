@@ -27,9 +27,10 @@ void both_cases(unsigned char c, bool fold_case, unsigned char out[2]) {
   }
 }
 
-// Start of the run of high-bit bytes that ends at `end`, looking no further back than `floor`.
-// Long runs (all-Chinese text) are crossed sixteen bytes at a time.
+}  // namespace
+
 std::size_t run_start(const char* s, std::size_t floor, std::size_t end) {
+  if (end == floor || !is_lead(s[end - 1])) return end;  // the common case: no run at all
   std::size_t q = end;
 #if defined(__SSE2__)
   while (q - floor >= 16) {
@@ -43,8 +44,6 @@ std::size_t run_start(const char* s, std::size_t floor, std::size_t end) {
     --q;
   return q;
 }
-
-}  // namespace
 
 Matcher::Matcher(std::string_view sub, bool ignore_case) : sub_(sub) {
   if (ignore_case) {
@@ -164,7 +163,8 @@ std::string_view trimmed(std::string_view text) {
       end -= 1;
       continue;
     }
-    if (!is_lead(rest[end - 1])) break;
+    // Only a full-width space can be trimmed where the text ends in a high byte.
+    if (!is_lead(rest[end - 1]) || end < 2 || rest.substr(end - 2, 2) != kFullWidthSpace) break;
     const std::size_t run = run_start(rest.data(), 0, end);
     if ((end - run) & 1) break;  // a lone lead byte ends the text
     while (end - run >= 2 && rest.substr(end - 2, 2) == kFullWidthSpace)

@@ -40,6 +40,10 @@ class Matcher {
   unsigned char last_[2] = {0, 0};   // the last byte in both cases
 };
 
+// Start of the run of high-bit bytes that ends at `end`, looking no further back than `floor`.
+// Long runs (all-Chinese text) are crossed sixteen bytes at a time.
+std::size_t run_start(const char* s, std::size_t floor, std::size_t end);
+
 // First match at or after `anchor` that begins on a character boundary, where characters are
 // counted from `anchor` on (as the scan would step from there). Linear in the text.
 std::size_t find_aligned(std::string_view text, const Matcher& matcher, std::size_t anchor);
