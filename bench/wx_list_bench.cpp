@@ -1,10 +1,13 @@
 // 100,000 rows appended from a worker (100 batches of 1,000, as a catalog load appends them)
-// into the list view, on a private Xvfb: the time until the last row is shown and the longest
-// stall of the UI thread meanwhile. Beside it, in the same run, the report list control that the
-// view replaced (self-drawn, which screen readers cannot read), as the baseline.
+// into the list view, on a private Xvfb: the time until the last row is shown, the longest
+// stall of the UI thread meanwhile, and how many cells the toolkit read from the model (what
+// drawing and redrawing cost). Beside it, in the same run, two baselines: the same view
+// repainting every shown row on every change, and the report list control that the view
+// replaced (self-drawn, which screen readers cannot read).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -46,19 +49,33 @@ class ReportListBaseline : public wxListCtrl {
     Refresh();
   }
   int shown_rows() const { return GetItemCount(); }
+  std::uint64_t cells_read() const { return reads_; }
 
  protected:
   wxString OnGetItemText(long item, long column) const override {
+    ++reads_;
     return vexlune::wx::to_wx(model_.cell(static_cast<int>(item), static_cast<int>(column)));
   }
 
  private:
   ListView& model_;
+  mutable std::uint64_t reads_ = 0;
+};
+
+// The view as it was: every change, appends included, repaints the rows shown.
+class RepaintOnEveryChange : public vexlune::wx::VirtualListView {
+ public:
+  using VirtualListView::VirtualListView;
+  void sync_from_model() {
+    VirtualListView::sync_from_model();
+    Refresh();
+  }
 };
 
 struct Figures {
   double last_row_shown_ms;
   double longest_stall_ms;
+  std::uint64_t cells_read;
 };
 
 template <typename View>
@@ -104,6 +121,8 @@ Figures fill(const char* name) {
   loop.Run();
   worker.join();
   ticker.Stop();
+  wxTheApp->ProcessPendingEvents();
+  figures.cells_read = view->cells_read();
   relay->detach();
   window.set_observer(nullptr);
   delete frame;  // now, while the model it reads still exists
@@ -125,14 +144,15 @@ int main() {
   char* argv[] = {name, nullptr};
   if (!vexlune::wx::start_wx(1, argv)) return 1;
   std::printf("%d rows appended from a worker in batches of %d\n", ROWS, BATCH);
-  std::printf("%-34s %18s %20s\n", "view", "last row shown", "longest UI stall");
+  std::printf("%-40s %18s %20s %12s\n", "view", "last row shown", "longest UI stall", "cells read");
+  auto print = [](const char* view, const Figures& f) {
+    std::printf("%-40s %15.1f ms %17.1f ms %12llu\n", view, f.last_row_shown_ms, f.longest_stall_ms,
+                static_cast<unsigned long long>(f.cells_read));
+  };
   for (int round = 0; round < 3; ++round) {
-    const Figures list = fill<vexlune::wx::VirtualListView>("tree view");
-    const Figures baseline = fill<ReportListBaseline>("report list");
-    std::printf("%-34s %15.1f ms %17.1f ms\n", "native tree view (this program)",
-                list.last_row_shown_ms, list.longest_stall_ms);
-    std::printf("%-34s %15.1f ms %17.1f ms\n", "self-drawn report list (baseline)",
-                baseline.last_row_shown_ms, baseline.longest_stall_ms);
+    print("native tree view (this program)", fill<vexlune::wx::VirtualListView>("tree view"));
+    print("same, repainting on every change", fill<RepaintOnEveryChange>("tree view, repaint"));
+    print("self-drawn report list (former view)", fill<ReportListBaseline>("report list"));
   }
   return 0;
 }

@@ -22,14 +22,17 @@ class VirtualListView::Rows : public wxDataViewVirtualListModel {
   unsigned GetColumnCount() const override { return static_cast<unsigned>(shown_.size()); }
   wxString GetColumnType(unsigned) const override { return "string"; }
   void GetValueByRow(wxVariant& value, unsigned row, unsigned column) const override {
+    ++reads_;
     value = column < shown_.size() ? to_wx(model_.cell(static_cast<int>(row), shown_[column]))
                                    : wxString();
   }
   bool SetValueByRow(const wxVariant&, unsigned, unsigned) override { return false; }
 
   int model_column(int visible) const { return shown_.at(static_cast<std::size_t>(visible)); }
+  std::uint64_t reads() const { return reads_; }
 
  private:
+  mutable std::uint64_t reads_ = 0;  // cells the toolkit asked for, on the UI thread only
   const ui::ListView& model_;
   const std::vector<int> shown_;
 };
@@ -55,6 +58,8 @@ VirtualListView::VirtualListView(wxWindow* parent, const wxPoint& place, const w
   }
 }
 
+VirtualListView::~VirtualListView() = default;
+
 void VirtualListView::sync_from_model() {
   const unsigned rows = static_cast<unsigned>(model_.row_count());
   const unsigned shown = rows_->GetCount();
@@ -76,7 +81,13 @@ void VirtualListView::sync_from_model() {
     if (slice_end < rows && !catch_up_.IsRunning()) catch_up_.StartOnce(1);
   }
   select_shown(model_.selected_row());
-  Refresh();  // cells may have changed in place (set_cell)
+  // Appended rows are drawn as they scroll into view; the rows shown now are repainted only
+  // when a cell may have changed in place.
+  const std::uint64_t revision = model_.cells_revision();
+  if (revision != drawn_revision_) {
+    drawn_revision_ = revision;
+    Refresh();
+  }
 }
 
 void VirtualListView::select_shown(int row) {
@@ -94,6 +105,10 @@ int VirtualListView::row_of(const wxDataViewItem& item) const {
 
 int VirtualListView::selected_shown_row() const {
   return HasSelection() ? row_of(GetSelection()) : -1;
+}
+
+std::uint64_t VirtualListView::cells_read() const {
+  return rows_->reads();
 }
 
 int VirtualListView::shown_rows() const {

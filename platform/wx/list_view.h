@@ -4,6 +4,7 @@
 // cells it draws, so 100,000 rows cost no widget per row; appended rows reach the view as
 // appends, which keep the selection and the scroll position.
 
+#include <cstdint>
 #include <vector>
 
 #include <wx/dataview.h>
@@ -16,6 +17,7 @@ namespace vexlune::wx {
 class VirtualListView : public wxDataViewCtrl {
  public:
   VirtualListView(wxWindow* parent, const wxPoint& place, const wxSize& size, ui::ListView& model);
+  ~VirtualListView() override;
 
   // Takes the row count and the selection from the model and redraws what shows.
   void sync_from_model();
@@ -28,6 +30,8 @@ class VirtualListView : public wxDataViewCtrl {
   int shown_rows() const;
   wxString shown_cell(int row, int visible_column) const;
   wxRect row_rect(int row) const;
+  // Cells the toolkit has read from the model so far: what drawing (and redrawing) costs.
+  std::uint64_t cells_read() const;
 
  private:
   class Rows;  // the toolkit's view of the model
@@ -35,7 +39,8 @@ class VirtualListView : public wxDataViewCtrl {
 
   ui::ListView& model_;
   wxObjectDataPtr<Rows> rows_;
-  wxTimer catch_up_;  // shows the rest of a large append, a slice per pass
+  wxTimer catch_up_;                  // shows the rest of a large append, a slice per pass
+  std::uint64_t drawn_revision_ = 0;  // the model's cells_revision() last drawn
 };
 
 }  // namespace vexlune::wx
