@@ -94,14 +94,16 @@ void Control::set_timer_period(int period_ms) {
 
 namespace {
 
-// Single rows go to the last block until it holds this much text; a block's cells address its
-// text with 32 bits.
-constexpr std::size_t OPEN_BLOCK_BYTES = std::size_t{16} << 20;
+// Single rows go to the last block until it holds this many rows or this much text. Small
+// blocks keep each append short: growing a block moves its buffer while readers wait.
+constexpr std::size_t OPEN_BLOCK_ROWS = 1024;
+constexpr std::size_t OPEN_BLOCK_BYTES = std::size_t{64} << 10;
 
 }  // namespace
 
 TextRows& ListView::open_block() {
-  if (blocks_.empty() || blocks_.back().text_bytes() >= OPEN_BLOCK_BYTES) {
+  if (blocks_.empty() || blocks_.back().size() >= OPEN_BLOCK_ROWS ||
+      blocks_.back().text_bytes() >= OPEN_BLOCK_BYTES) {
     block_starts_.push_back(rows_);
     blocks_.emplace_back(column_count());
   }
