@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -61,27 +62,61 @@ size_t find_piece_start(std::string_view text, size_t from) {
   return std::string_view::npos;
 }
 
+// Pieces of at most eight bytes, each kept as the little-endian word of its bytes, so that a
+// piece is recognised with one load and a compare.
+class ShortPieces {
+ public:
+  explicit ShortPieces(std::span<const std::string_view> pieces) {
+    for (std::string_view piece : pieces) {
+      Word w{piece.size(), 0, 0};
+      for (size_t k = 0; k < piece.size() && k < 8; ++k) {
+        w.bytes |= uint64_t{static_cast<unsigned char>(piece[k])} << (8 * k);
+        w.mask |= uint64_t{0xFF} << (8 * k);
+      }
+      words_.push_back(w);
+    }
+  }
+
+  // The size of the piece that begins at `at`, 0 for none.
+  size_t match(std::string_view text, size_t at) const {
+    const size_t left = text.size() - at;
+    uint64_t word = 0;
+    if (left >= 8) {
+      std::memcpy(&word, text.data() + at, 8);
+    } else {
+      for (size_t k = 0; k < left; ++k)
+        word |= uint64_t{static_cast<unsigned char>(text[at + k])} << (8 * k);
+    }
+    for (const Word& w : words_)
+      if (w.size <= left && (word & w.mask) == w.bytes) return w.size;
+    return 0;
+  }
+
+ private:
+  struct Word {
+    size_t size;
+    uint64_t bytes, mask;
+  };
+  std::vector<Word> words_;
+};
+
 // Appends `text` to `out` less every piece (each beginning with '&' or a backslash) that
 // begins on a character boundary, left to right, in one pass; false when an '&' or a
 // backslash is left over, with `out` then in an unspecified state.
-bool append_without_pieces(std::string_view text, std::span<const std::string_view> pieces,
-                           std::string& out) {
+bool append_without_pieces(std::string_view text, const ShortPieces& pieces, std::string& out) {
   size_t read = 0, known = 0;  // `known`: a character boundary at or before the next candidate
   for (size_t at = find_piece_start(text, 0); at != std::string_view::npos;
        at = find_piece_start(text, known)) {
-    // A run of high bytes pairs up from its start, or from `known`.
-    const size_t run = scan::run_start(text.data(), known, at);
-    known = at + 1;
-    if ((at - run) & 1) continue;  // the second byte of a character
-    for (std::string_view piece : pieces) {
-      // The second byte tells most pieces apart before a whole comparison.
-      if (at + 1 < text.size() && text[at + 1] != piece[1]) continue;
-      if (text.substr(at, piece.size()) != piece) continue;
-      out.append(text.substr(read, at - read));
-      read = known = at + piece.size();
-      break;
+    // A run of high bytes before `at` pairs up from its start, or from `known`.
+    if (at > known && scan::is_lead(text[at - 1]) &&
+        ((at - scan::run_start(text.data(), known, at)) & 1)) {
+      known = at + 1;  // the second byte of a character
+      continue;
     }
-    if (read != known) return false;  // an '&' or a backslash that stays
+    const size_t size = pieces.match(text, at);
+    if (size == 0) return false;  // an '&' or a backslash that stays
+    out.append(text.substr(read, at - read));
+    read = known = at + size;
   }
   out.append(text.substr(read));
   return true;
@@ -104,6 +139,7 @@ struct Gatherer {
     for (size_t f = 0; f < CATALOG_FIELDS.size(); ++f) {
       const std::string& label = labels[f];
       before_colon[f] = std::string_view(label).substr(label.size() - 4, 2);
+      by_byte_before_colon[static_cast<unsigned char>(before_colon[f][1])] |= 1u << f;
     }
   }
 
@@ -119,8 +155,8 @@ struct Gatherer {
   void at_colon(size_t colon) {
     if (colon < 2) return;
     const char b0 = text[colon - 2], b1 = text[colon - 1];
-    for_each(seeking, [&](size_t f) {
-      if (b0 != before_colon[f][0] || b1 != before_colon[f][1]) return;
+    for_each(seeking & by_byte_before_colon[static_cast<unsigned char>(b1)], [&](size_t f) {
+      if (b0 != before_colon[f][0]) return;
       const std::string& label = labels[f];
       const size_t end = colon + 2;
       if (end < label.size() || text.substr(end - label.size(), label.size()) != label) return;
@@ -167,8 +203,10 @@ struct Gatherer {
   std::string_view text;
   const std::array<std::string, CATALOG_COLUMNS>& labels = catalog_labels();
   std::array<Gathering, CATALOG_COLUMNS> gatherings{};  // in the order of CATALOG_FIELDS
-  // The character before each label's colon tells the labels apart before a full comparison.
+  // The character before each label's colon tells the labels apart before a full comparison;
+  // its second byte picks the few labels worth a look at each colon.
   std::array<std::string_view, CATALOG_COLUMNS> before_colon{};
+  std::array<unsigned, 256> by_byte_before_colon{};
   // Bits by gathering: looking for its label, or inside a value; neither once it has ended.
   unsigned seeking = (1u << CATALOG_COLUMNS) - 1;
   unsigned in_value = 0;
@@ -293,8 +331,10 @@ void append_clean_intro(std::string_view intro, std::string& out) {
   // No two pieces can overlap, so deleting them all in one pass gives what the six passes give,
   // unless a deletion joins the text into a piece for a later pass. Such a piece would need an
   // '&' or a backslash that survived; only then do the six passes run.
+  static_assert(std::ranges::all_of(REMOVED, [](std::string_view p) { return p.size() <= 8; }));
+  static const ShortPieces short_pieces(REMOVED);
   const size_t start = out.size();
-  if (append_without_pieces(intro, REMOVED, out)) return;
+  if (append_without_pieces(intro, short_pieces, out)) return;
   out.resize(start);
   std::string rest(intro);
   for (std::string_view piece : REMOVED)

@@ -143,6 +143,10 @@ std::size_t last_char_size(std::string_view text, std::size_t end) {
 }
 
 std::string_view trimmed(std::string_view text) {
+  // Nothing to trim unless an end holds a space or the lead byte of a full-width one.
+  if (text.empty() || (text.front() != ' ' && text.front() != kFullWidthSpace[0] &&
+                       text.back() != ' ' && text.back() != kFullWidthSpace[1]))
+    return text;
   std::size_t begin = 0;
   while (begin < text.size()) {
     if (text[begin] == ' ') {
