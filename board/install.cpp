@@ -17,7 +17,7 @@ void install_board(App& app) {
   const BoardPageControls& controls = session->controls;
   // The tab click starts this only on an empty list.
   app.loaders.board = [session](App& running) {
-    board_first_load(running, session, session->begin());
+    board_first_load(running, session, session->loads.begin());
   };
   window.on(controls.publish_button.name(), ui::Event::Click,
             [&app, session] { publish_clicked(app, session); });

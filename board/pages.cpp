@@ -80,9 +80,9 @@ void show_load_finished(App& app, BoardSession& session) {
 void run_page(App& app, BoardSession& session, std::uint64_t generation, int last_id,
               const PageRule& rule) {
   if (rule.starts_timer)
-    session.write_if_current(generation, [&] { app.controls().timer.set_timer_period(1); });
+    session.loads.write_if_current(generation, [&] { app.controls().timer.set_timer_period(1); });
   const int entries = board_fill_page(app, session, generation, last_id);
-  session.write_if_current(generation, [&] {
+  session.loads.write_if_current(generation, [&] {
     if (entries == 0 && rule.empty_page_disables)
       rule.empty_page_disables(session.controls).set_disabled(true);
     show_load_finished(app, session);
@@ -98,7 +98,7 @@ void start_page(App& app, const std::shared_ptr<BoardSession>& session, const Pa
                 PageWorker worker) {
   int last_id = 0;
   const std::uint64_t generation =
-      session->begin_with([&] { last_id = rule.move(app.state, session->controls); });
+      session->loads.begin_with([&] { last_id = rule.move(app.state, session->controls); });
   app.start_thread([session, generation, last_id, worker](App& running) {
     worker(running, *session, generation, last_id);
   });
@@ -109,10 +109,10 @@ void start_page(App& app, const std::shared_ptr<BoardSession>& session, const Pa
 void board_first_load(App& app, const std::shared_ptr<BoardSession>& session,
                       std::uint64_t generation) {
   static const std::string empty_board = gbk("还没有小伙伴分享群哦,您赶快行动分享群出来求资源哦!");
-  session->write_if_current(generation, [&] { app.controls().timer.set_timer_period(1); });
+  session->loads.write_if_current(generation, [&] { app.controls().timer.set_timer_period(1); });
   std::string reply = list_request(app, 1);
   if (list_is_empty(reply)) {
-    if (session->write_if_current(generation, [&] { show_load_finished(app, *session); }))
+    if (session->loads.write_if_current(generation, [&] { show_load_finished(app, *session); }))
       app.desktop().message_box(empty_board, ui::MB_OK_INFORMATION, gbk("提示"));
     return;
   }
@@ -128,7 +128,7 @@ void board_first_load(App& app, const std::shared_ptr<BoardSession>& session,
     if (list_is_empty(reply)) break;
   }
   int last_id = 0;
-  const bool current = session->write_if_current(generation, [&] {
+  const bool current = session->loads.write_if_current(generation, [&] {
     app.state.board_total = total;
     last_id = FIRST_PAGE.move(app.state, session->controls);
   });
@@ -145,7 +145,7 @@ int board_fill_page(App& app, BoardSession& session, std::uint64_t generation, i
   int number = 0;
   for (const BoardEntry& e : entries)
     rows.push_back({to_text(++number), e.post_time, e.group_name, e.group_address, e.group_intro});
-  session.write_if_current(generation, [&] { session.controls.list.append_rows(rows); });
+  session.loads.write_if_current(generation, [&] { session.controls.list.append_rows(rows); });
   return static_cast<int>(entries.size());
 }
 
@@ -162,7 +162,7 @@ void board_previous_page(App& app, BoardSession& session, std::uint64_t generati
 }
 
 void start_first_load(App& app, const std::shared_ptr<BoardSession>& session) {
-  const std::uint64_t generation = session->begin();
+  const std::uint64_t generation = session->loads.begin();
   app.start_thread(
       [session, generation](App& running) { board_first_load(running, session, generation); });
 }

@@ -15,8 +15,4 @@ BoardPageControls::BoardPageControls(const ui::Window& window)
       next_button(window.control(gbk("下一页按钮"))),
       refresh_button(window.control(gbk("刷新数据"))) {}
 
-std::uint64_t BoardSession::begin() {
-  return begin_with([] {});
-}
-
 }  // namespace vexlune

@@ -2,9 +2,7 @@
 // What the board page's handlers and workers share: its controls, resolved once, and the
 // generation that keeps overlapping page loads apart.
 
-#include <cstdint>
-#include <mutex>
-
+#include "app/ui/generations.h"
 #include "app/ui/window.h"
 
 namespace vexlune {
@@ -24,38 +22,14 @@ struct BoardPageControls {
   ui::Control& refresh_button;   // 刷新数据
 };
 
-// Every path that shows a page begins a generation: the list is emptied and every load still
-// running becomes stale. A stale load may finish its requests, but its rows, labels, button
-// and timer writes are dropped, so two quick clicks or a refresh during a page load never mix
-// rows; the newest request wins.
+// Every path that shows a page begins a generation of `loads`: the list is emptied and every
+// load still running becomes stale, so a refresh during a page load never mixes rows.
 class BoardSession {
  public:
   explicit BoardSession(const ui::Window& window) : controls(window) {}
 
   const BoardPageControls controls;
-
-  // Any thread: empties the list and returns the new generation.
-  std::uint64_t begin();
-  // Runs `write` only while `generation` is the newest, atomically with respect to begin().
-  template <typename Write>
-  bool write_if_current(std::uint64_t generation, Write write) {
-    std::lock_guard lock(mutex_);
-    if (generation != generation_) return false;
-    write();
-    return true;
-  }
-  // begin() followed by `write` under the same lock, for the page moves of the paging clicks.
-  template <typename Write>
-  std::uint64_t begin_with(Write write) {
-    std::lock_guard lock(mutex_);
-    controls.list.clear();
-    write();
-    return ++generation_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::uint64_t generation_ = 0;
+  ui::Generations loads{controls.list};
 };
 
 }  // namespace vexlune

@@ -16,7 +16,7 @@ using Worker = void (*)(App&, SearchSession&, std::uint64_t);
 
 // Starts `worker` for a fresh generation; the session lives as long as any worker needs it.
 void start_worker(App& app, const std::shared_ptr<SearchSession>& session, Worker worker) {
-  const std::uint64_t generation = session->begin();
+  const std::uint64_t generation = session->loads.begin();
   app.start_thread(
       [session, worker, generation](App& running) { worker(running, *session, generation); });
 }

@@ -48,7 +48,9 @@ bool share_search_pass(Worker& worker, const WorkerRule& rule, int pass) {
       app.endpoints().search_url, worker.session.site_filter(), controls.keyword_box.text(), first);
   const ResultPage page = read_result_page(utf8_to_gbk(fetch_url(url)));
 
-  const auto write = [&](auto what) { worker.session.write_if_current(worker.generation, what); };
+  const auto write = [&](auto what) {
+    worker.session.loads.write_if_current(worker.generation, what);
+  };
   if (page.no_result) {
     static const std::string none_found = gbk("找到相关结果0个");
     write([&] {
@@ -86,19 +88,13 @@ void run_worker(App& app, SearchSession& session, std::uint64_t generation,
 
 }  // namespace
 
-std::uint64_t SearchSession::begin() {
-  std::lock_guard lock(mutex_);
-  controls.results.clear();
-  return ++generation_;
-}
-
 void SearchSession::set_site_filter(std::string filter) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(filter_mutex_);
   state_.site_filter = std::move(filter);
 }
 
 std::string SearchSession::site_filter() const {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(filter_mutex_);
   return state_.site_filter;
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "app/ui/generations.h"
 #include "app/ui/window.h"
 
 namespace vexlune {
@@ -30,34 +31,23 @@ struct SearchPageControls {
   std::array<ui::Control*, 5> service_radios;
 };
 
-// What the page's handlers and workers share. A click that empties the list starts a new
-// generation; a worker of an older one still makes its requests and moves search_first, but
-// its rows, label and button writes are dropped, so overlapping searches never mix their rows.
+// What the page's handlers and workers share. A click that empties the list begins a new
+// generation of `loads`; a worker of an older one still makes its requests and moves
+// search_first, but its rows, label and button writes are dropped.
 class SearchSession {
  public:
   SearchSession(const ui::Window& window, AppState& state) : controls(window), state_(state) {}
 
   const SearchPageControls controls;
+  ui::Generations loads{controls.results};
 
-  // UI thread: empties the list and makes every running worker stale; returns the new
-  // generation, for the worker about to start.
-  std::uint64_t begin();
-  // Runs `write` only while `generation` is the newest, atomically with respect to begin().
-  template <typename Write>
-  bool write_if_current(std::uint64_t generation, Write write) {
-    std::lock_guard lock(mutex_);
-    if (generation != generation_) return false;
-    write();
-    return true;
-  }
   // AppState's site_filter, written by the search button and read anew by every pass: under
-  // the session's lock, since a worker may read it while a click writes it.
+  // a lock, since a worker may read it while a click writes it.
   void set_site_filter(std::string filter);
   std::string site_filter() const;
 
  private:
-  mutable std::mutex mutex_;
-  std::uint64_t generation_ = 0;
+  mutable std::mutex filter_mutex_;
   AppState& state_;
 };
 
