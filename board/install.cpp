@@ -7,6 +7,7 @@
 #include "board/pages.h"
 #include "board/publish.h"
 #include "board/session.h"
+#include "catalog/actions.h"
 
 namespace vexlune {
 
@@ -35,9 +36,10 @@ void install_board(App& app) {
   window.on(controls.list.name(), ui::Event::ItemRightClick,
             [&app, session] { select_board_row(app, *session); });
   const std::string& menu = app.controls().board_menu.name();
-  window.on_menu_item(menu, 0, [&app] { show_group_intro(app); });
-  window.on_menu_item(menu, 1, [&app] { open_group_address(app); });
-  window.on_menu_item(menu, 2, [&app] { copy_group_address(app); });
+  // "群共享菜单": 百度群介绍, 打开群地址, 复制群地址, on what the right-click remembered.
+  window.on_menu_item(menu, 0, [&app] { show_selected_intro(app); });
+  window.on_menu_item(menu, 1, [&app] { open_selected_link(app); });
+  window.on_menu_item(menu, 2, [&app] { copy_selected_link(app); });
 }
 
 }  // namespace vexlune
