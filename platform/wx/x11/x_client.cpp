@@ -14,6 +14,23 @@ int ignore_error(::Display*, XErrorEvent*) {
   return 0;
 }
 
+// Calls `use(data, format, count)` with a window property's items as the server returns them,
+// when the window has the property; the items are freed afterwards.
+template <typename Use>
+void read_property(Display* display, Window window, const char* name, Atom type, long length,
+                   Use use) {
+  Atom actual;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, length, False, type,
+                         &actual, &format, &count, &after, &data) == Success &&
+      data) {
+    use(data, format, count);
+  }
+  if (data) XFree(data);
+}
+
 }  // namespace
 
 XClient::XClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
@@ -25,19 +42,11 @@ XClient::~XClient() {
 }
 
 std::string XClient::title_of(Window window) {
-  const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
-  const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
-  Atom type;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
   std::string title;
-  if (XGetWindowProperty(display_, window, name, 0, 1024, False, utf8, &type, &format, &count,
-                         &after, &data) == Success &&
-      data) {
-    title.assign(reinterpret_cast<char*>(data), count);
-  }
-  if (data) XFree(data);
+  read_property(display_, window, "_NET_WM_NAME", XInternAtom(display_, "UTF8_STRING", False), 1024,
+                [&](const unsigned char* data, int, unsigned long count) {
+                  title.assign(reinterpret_cast<const char*>(data), count);
+                });
   return title;
 }
 
@@ -47,21 +56,15 @@ bool XClient::is_shown(Window window) {
 }
 
 bool XClient::is_popup_menu(Window window) {
-  const Atom type = XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False);
   const Atom popup_menu = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
-  Atom actual;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
   bool popup = false;
-  if (XGetWindowProperty(display_, window, type, 0, 16, False, XA_ATOM, &actual, &format, &count,
-                         &after, &data) == Success &&
-      data && format == 32) {
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < count && !popup; ++i)
-      popup = atoms[i] == popup_menu;
-  }
-  if (data) XFree(data);
+  read_property(display_, window, "_NET_WM_WINDOW_TYPE", XA_ATOM, 16,
+                [&](const unsigned char* data, int format, unsigned long count) {
+                  if (format != 32) return;
+                  const auto* atoms = reinterpret_cast<const Atom*>(data);
+                  for (unsigned long i = 0; i < count && !popup; ++i)
+                    popup = atoms[i] == popup_menu;
+                });
   return popup;
 }
 
