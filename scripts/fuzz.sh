@@ -13,15 +13,25 @@ targets=("$build"/fuzz/fuzz_*)
 for target in "${targets[@]}"; do
   name=$(basename "$target")
   corpus=$(mktemp -d)
+  found=$(mktemp -d)
   [[ -d fuzz/corpus/$name ]] && cp -r fuzz/corpus/"$name"/. "$corpus"/
   echo "== $name for ${seconds}s"
+  status=0
   "$target" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=0 2>&1 | tail -n 3
-  status=${PIPESTATUS[0]}
-  rm -rf "$corpus"
+    -print_final_stats=0 -artifact_prefix="$found/" >"$found/log" 2>&1 || status=$?
   if ((status != 0)); then
+    # Enough to reproduce from the log alone: the report and the input that failed.
+    tail -n 60 "$found/log"
+    for input in "$found"/crash-* "$found"/timeout-* "$found"/oom-* "$found"/leak-*; do
+      [[ -f $input ]] || continue
+      echo "== failing input $(basename "$input"), base64:"
+      head -c 65536 "$input" | base64
+    done
     echo "fuzz target $name failed" >&2
+    rm -rf "$corpus" "$found"
     exit "$status"
   fi
+  tail -n 3 "$found/log"
+  rm -rf "$corpus" "$found"
 done
 echo "fuzzed ${#targets[@]} targets for ${seconds}s each"

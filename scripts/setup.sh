@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libcurl4-openssl-dev libssl-dev libjpeg62-turbo-dev
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libx11-dev libgtk-3-dev
-  libunicorn-dev gcc-mingw-w64-i686
+  libunicorn-dev libcapstone-dev gcc-mingw-w64-i686
   xvfb xauth x11-utils xdotool imagemagick fonts-noto-cjk xdg-utils
   dbus at-spi2-core python3-pyatspi
   librsvg2-bin desktop-file-utils appstream dpkg-dev

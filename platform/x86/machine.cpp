@@ -70,6 +70,9 @@ Machine::Machine() {
                         this, STUBS, STUBS + STUB_AREA - 1) == UC_ERR_OK &&
             uc_hook_add(engine_, &hook, UC_HOOK_INTR,
                         reinterpret_cast<void*>(&Machine::on_interrupt), this, 1, 0) == UC_ERR_OK &&
+            uc_hook_add(engine_, &hook, UC_HOOK_MEM_FETCH_PROT,
+                        reinterpret_cast<void*>(&Machine::on_translate), this, USER_LOW,
+                        USER_HIGH - 1) == UC_ERR_OK &&
             uc_mem_map(engine_, STACK_LOW, STACK_SIZE, UC_PROT_READ | UC_PROT_WRITE) == UC_ERR_OK &&
             uc_mem_map(engine_, SCRATCH, PAGE, UC_PROT_READ | UC_PROT_WRITE) == UC_ERR_OK &&
             uc_mem_map(engine_, GDT, PAGE, UC_PROT_READ | UC_PROT_WRITE) == UC_ERR_OK &&
@@ -179,7 +182,9 @@ Address Machine::virtual_alloc(Address preferred, std::uint32_t size, std::uint3
     base = *place;
   }
   if (committed_ + length > MAX_COMMITTED) return 0;
-  if (!map_block(base, static_cast<std::uint32_t>(length), UC_PROT_ALL)) return 0;
+  // Mapped without execute permission, so that every byte the translator reads from the block
+  // passes on_translate first; emulated code sees read-write-execute memory all the same.
+  if (!map_block(base, static_cast<std::uint32_t>(length), UC_PROT_READ | UC_PROT_WRITE)) return 0;
   blocks_.emplace(base, static_cast<std::uint32_t>(length));
   committed_ += length;
   return base;
@@ -303,6 +308,21 @@ void Machine::on_stub(uc_struct* engine, std::uint64_t address, std::uint32_t, v
   uc_reg_write(engine, UC_X86_REG_EIP, &frame[0]);
 }
 
+bool Machine::on_translate(uc_struct* engine, int, std::uint64_t address, int size, std::int64_t,
+                           void* self) {
+  auto& machine = *static_cast<Machine*>(self);
+  const std::optional<Region> block = machine.region_of(static_cast<Address>(address));
+  if (!block) return true;
+  std::uint8_t code[TranslationGuard::MAX_INSTRUCTION];
+  const std::size_t length =
+      std::min<std::uint64_t>(sizeof code, std::uint64_t(block->base) + block->size - address);
+  if (uc_mem_read(engine, address, code, length) != UC_ERR_OK) return true;
+  if (machine.translation_guard_.admits(address, size, std::span(code, length))) return true;
+  // Refused: the engine stops before it translates the instruction, and the call ends as a fault.
+  machine.faulted_ = true;
+  return false;
+}
+
 void Machine::on_interrupt(uc_struct* engine, std::uint32_t, void* self) {
   // No system lives behind an interrupt here: the call ends as a fault.
   static_cast<Machine*>(self)->faulted_ = true;
@@ -324,6 +344,7 @@ std::uint32_t Machine::call(Address address, const std::array<std::uint32_t, 10>
   uc_reg_write(engine_, UC_X86_REG_ESP, &esp);
   uc_reg_write(engine_, UC_X86_REG_EBP, &zero);
   faulted_ = false;
+  translation_guard_.reset();
   {
     std::lock_guard watch(watch_mutex_);
     timed_out_ = false;

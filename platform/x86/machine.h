@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/x86/host_module.h"
+#include "platform/x86/translation_guard.h"
 
 struct uc_struct;
 
@@ -106,6 +107,9 @@ class Machine {
 
   static void on_stub(uc_struct* engine, std::uint64_t address, std::uint32_t size, void* self);
   static void on_interrupt(uc_struct* engine, std::uint32_t number, void* self);
+  // Sees each read the translator makes from a block before it translates what it read.
+  static bool on_translate(uc_struct* engine, int type, std::uint64_t address, int size,
+                           std::int64_t value, void* self);
   void set_up_segments();
   Address add_stub(Stub stub);
   bool map_block(Address base, std::uint32_t size, std::uint32_t perms);
@@ -125,6 +129,7 @@ class Machine {
   Address shared_next_ = 0;
   CallEnd last_end_ = CallEnd::Returned;
   bool faulted_ = false;
+  TranslationGuard translation_guard_;
 
   // The watchdog: one thread for the machine's life that stops a call past its deadline.
   std::mutex watch_mutex_;

@@ -94,6 +94,12 @@ TEST_F(MachineTest, FaultsEndTheCallWithZero) {
       {"system call", {0xCD, 0x2E, 0xC3}},
       {"invalid instruction", {0x0F, 0x0B}},
       {"halt", {0xF4}},
+      // Invalid instructions that the engine would abort the process on if it translated them.
+      {"far call through a register", {0xFF, 0xD8}},
+      {"far jump through a register, behind prefixes", {0x66, 0x2E, 0xFF, 0xEB}},
+      {"locked compare", {0xF0, 0x38, 0x00}},
+      {"locked string compare", {0xF3, 0xF0, 0xA7}},
+      {"far call after a valid instruction", {0xB8, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xDF}},
   };
   for (const auto& [name, code] : cases) {
     EXPECT_EQ(machine.call(place(code), Args{}), 0u) << name;
@@ -101,6 +107,28 @@ TEST_F(MachineTest, FaultsEndTheCallWithZero) {
   }
   EXPECT_EQ(machine.call(0, Args{}), 0u);
   EXPECT_EQ(machine.last_end(), CallEnd::Fault);
+}
+
+TEST_F(MachineTest, UntranslatableBytesEndTheCallOnlyWhereTheyAreRun) {
+  // mov eax,0xD8FF; ret   (the bytes of a far call, as an operand)
+  EXPECT_EQ(machine.call(place({0xB8, 0xFF, 0xD8, 0x00, 0x00, 0xC3}), Args{}), 0xD8FFu);
+  EXPECT_EQ(machine.last_end(), CallEnd::Returned);
+  // call $+5; pop eax; mov word [eax+11],0xD8FF; nop x4; nop; nop; ret
+  // The code writes a far call over the two nops it is about to run.
+  const Code rewrites_itself = {0xE8, 0x00, 0x00, 0x00, 0x00, 0x58, 0x66, 0xC7, 0x40, 0x0B,
+                                0xFF, 0xD8, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0xC3};
+  EXPECT_EQ(machine.call(place(rewrites_itself), Args{}), 0u);
+  EXPECT_EQ(machine.last_end(), CallEnd::Fault);
+  // mov eax,0x90C3D8FF; jmp -6   (into the operand, where the far call begins)
+  EXPECT_EQ(machine.call(place({0xB8, 0xFF, 0xD8, 0xC3, 0x90, 0xEB, 0xFA}), Args{}), 0u);
+  EXPECT_EQ(machine.last_end(), CallEnd::Fault);
+  // xor edi,edi; inc edi; mov eax,7; cdq; idiv edi; jmp $+5; cmp edi,-24; ret
+  // The same bytes met where one instruction's operand runs into the next one's opcode.
+  const Code operands_then_opcodes = {0x31, 0xFF, 0x47, 0xB8, 0x07, 0x00, 0x00, 0x00, 0x99, 0xF7,
+                                      0xFF, 0xE9, 0x00, 0x00, 0x00, 0x00, 0x83, 0xFF, 0xE8, 0xC3};
+  EXPECT_EQ(machine.call(place(operands_then_opcodes), Args{}), 7u);
+  EXPECT_EQ(machine.last_end(), CallEnd::Returned);
+  EXPECT_EQ(machine.call(place(SUBTRACT), Args{3, 1}), 2u);
 }
 
 TEST_F(MachineTest, StackIs32BitAndFsReachesTheThreadBlock) {
