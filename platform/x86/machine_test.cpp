@@ -99,6 +99,7 @@ TEST_F(MachineTest, FaultsEndTheCallWithZero) {
       {"far jump through a register, behind prefixes", {0x66, 0x2E, 0xFF, 0xEB}},
       {"locked compare", {0xF0, 0x38, 0x00}},
       {"locked string compare", {0xF3, 0xF0, 0xA7}},
+      {"locked bit test on a register", {0xF0, 0x0F, 0xAB, 0xC0}},
       {"far call after a valid instruction", {0xB8, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xDF}},
   };
   for (const auto& [name, code] : cases) {

@@ -19,12 +19,12 @@ bool is_prefix(std::uint8_t byte) {
 }
 
 // The group-5 operations whose operand is a far pointer in memory.
-constexpr bool is_far_transfer(std::uint8_t modrm) {
+constexpr bool is_far_transfer(int modrm) {
   const unsigned operation = (modrm >> 3) & 7;
   return operation == 3 || operation == 5;
 }
 
-constexpr bool names_a_register(std::uint8_t modrm) {
+constexpr bool names_a_register(int modrm) {
   return (modrm >> 6) == 3;
 }
 
@@ -35,12 +35,17 @@ bool begins_untranslatable(std::span<const std::uint8_t> code) {
   std::size_t at = 0;
   while (at < code.size() && at < TranslationGuard::MAX_INSTRUCTION && is_prefix(code[at]))
     locked |= code[at++] == LOCK;
-  if (at >= code.size()) return false;
-  const std::uint8_t opcode = code[at];
-  if (locked && (opcode == 0x38 || opcode == 0x39 || opcode == 0xA6 || opcode == 0xA7)) return true;
-  if (opcode != 0xFF || at + 1 >= code.size()) return false;
-  const std::uint8_t modrm = code[at + 1];
-  return names_a_register(modrm) && is_far_transfer(modrm);
+  const auto byte = [&](std::size_t offset) -> int {
+    return at + offset < code.size() ? code[at + offset] : -1;
+  };
+  const int opcode = byte(0);
+  if (opcode == 0xFF) return byte(1) >= 0 && names_a_register(byte(1)) && is_far_transfer(byte(1));
+  if (!locked) return false;
+  if (opcode == 0x38 || opcode == 0x39 || opcode == 0xA6 || opcode == 0xA7) return true;
+  // BT, BTS, BTR and BTC by a register (A3, AB, B3, BB) or an immediate (BA).
+  constexpr std::array<int, 5> BIT_TESTS = {0xA3, 0xAB, 0xB3, 0xBB, 0xBA};
+  return opcode == 0x0F && std::ranges::find(BIT_TESTS, byte(1)) != BIT_TESTS.end() &&
+         byte(2) >= 0 && names_a_register(byte(2));
 }
 
 TranslationGuard::TranslationGuard() {

@@ -12,8 +12,9 @@ struct cs_insn;
 namespace vexlune::x86 {
 
 // True when the bytes at `code` begin such an instruction: a far call or jump through a register
-// (FF /3, FF /5 with a register operand), or a locked compare (F0 with CMP r/m,r or CMPS).
-// Prefixes may come first in any order. Bytes past the end of `code` count as not there.
+// (FF /3, FF /5 with a register operand), a locked compare (F0 with CMP r/m,r or CMPS), or a
+// locked bit test on a register (F0 with BT, BTS, BTR, BTC). Prefixes may come first in any
+// order. Bytes past the end of `code` count as not there.
 bool begins_untranslatable(std::span<const std::uint8_t> code);
 
 // Follows the reads the translator makes, in the order it makes them, to tell which bytes begin
