@@ -311,12 +311,16 @@ void Machine::on_stub(uc_struct* engine, std::uint64_t address, std::uint32_t, v
 bool Machine::on_translate(uc_struct* engine, int, std::uint64_t address, int size, std::int64_t,
                            void* self) {
   auto& machine = *static_cast<Machine*>(self);
-  const std::optional<Region> block = machine.region_of(static_cast<Address>(address));
-  if (!block) return true;
+  // As many bytes as an instruction may have, or those up to the end of mapped memory: an
+  // instruction may run on into a block mapped right behind this one.
   std::uint8_t code[TranslationGuard::MAX_INSTRUCTION];
-  const std::size_t length =
-      std::min<std::uint64_t>(sizeof code, std::uint64_t(block->base) + block->size - address);
-  if (uc_mem_read(engine, address, code, length) != UC_ERR_OK) return true;
+  std::size_t length = sizeof code;
+  if (uc_mem_read(engine, address, code, length) != UC_ERR_OK) {
+    length = 0;
+    while (length < sizeof code &&
+           uc_mem_read(engine, address + length, code + length, 1) == UC_ERR_OK)
+      ++length;
+  }
   if (machine.translation_guard_.admits(address, size, std::span(code, length))) return true;
   // Refused: the engine stops before it translates the instruction, and the call ends as a fault.
   machine.faulted_ = true;

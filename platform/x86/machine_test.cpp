@@ -132,6 +132,17 @@ TEST_F(MachineTest, UntranslatableBytesEndTheCallOnlyWhereTheyAreRun) {
   EXPECT_EQ(machine.call(place(SUBTRACT), Args{3, 1}), 2u);
 }
 
+TEST_F(MachineTest, AnUntranslatableInstructionRunningIntoTheNextBlockEndsTheCall) {
+  constexpr std::uint32_t TYPE = MEM_RESERVE | MEM_COMMIT;
+  const Address first = machine.virtual_alloc(0x10000000, 0x10000, TYPE, PAGE_EXECUTE_READWRITE);
+  const Address second = machine.virtual_alloc(0x10010000, 0x1000, TYPE, PAGE_EXECUTE_READWRITE);
+  ASSERT_EQ(second, first + 0x10000);
+  ASSERT_TRUE(machine.write32(second - 4, 0xFF909090));  // nop x3, then FF ...
+  ASSERT_TRUE(machine.write32(second, 0xC3C3C3D8));      // ... D8: a far call through EAX
+  EXPECT_EQ(machine.call(second - 4, Args{}), 0u);
+  EXPECT_EQ(machine.last_end(), CallEnd::Fault);
+}
+
 TEST_F(MachineTest, StackIs32BitAndFsReachesTheThreadBlock) {
   // push 0x12345678; pop eax; ret
   EXPECT_EQ(machine.call(place({0x68, 0x78, 0x56, 0x34, 0x12, 0x58, 0xC3}), Args{}), 0x12345678u);
