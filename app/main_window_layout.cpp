@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text/share_hosts.h"
+#include "wire/share_hosts.h"
 
 // GCC 12 at -O3 mistakes the destruction of designated-initializer temporaries, which these
 // tables are made of, for reads of uninitialised strings.

@@ -24,13 +24,13 @@
 #include "app/app.h"
 #include "app/program.h"
 #include "catalog/catalog.h"
-#include "catalog/catalog_fields.h"
-#include "catalog/catalog_file.h"
 #include "catalog/install.h"
 #include "catalog/search.h"
 #include "platform/headless/backend.h"
 #include "platform/headless/input.h"
 #include "testing/loopback_server.h"
+#include "wire/catalog_file.h"
+#include "wire/catalog_file_reference.h"
 
 namespace vexlune {
 namespace {
@@ -79,7 +79,7 @@ std::string catalog_file(int file) {
 }
 
 std::string file_path(int n) {
-  return catalog_file_path(BAIDU_CATALOG, n);
+  return catalog_file_path(BAIDU_CATALOG_FILES, n);
 }
 
 size_t discard(char*, size_t size, size_t count, void* total) {

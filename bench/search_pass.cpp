@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/ui/window.h"
-#include "search/result_page.h"
 #include "text/text.h"
+#include "wire/search_page.h"
 
 namespace {
 

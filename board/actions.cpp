@@ -1,9 +1,9 @@
 #include "board/actions.h"
 
 #include "app/app.h"
-#include "board/protocol.h"
 #include "board/session.h"
 #include "text/text.h"
+#include "wire/board.h"
 
 namespace vexlune {
 namespace {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "board/actions.h"
-#include "board/protocol.h"
 #include "board/test_fixture.h"
 #include "net/web_request.h"
 #include "platform/jpeg/default_poster.h"
 #include "testing/server_process.h"
-#include "text/share_hosts.h"
 #include "text/text.h"
+#include "wire/board.h"
+#include "wire/share_hosts.h"
 
 namespace vexlune {
 namespace {

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "app/app.h"
-#include "board/protocol.h"
 #include "board/session.h"
 #include "catalog/loader.h"
 #include "net/web_request.h"
 #include "text/codepage.h"
 #include "text/text.h"
+#include "wire/board.h"
 
 namespace vexlune {
 namespace {

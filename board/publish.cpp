@@ -1,12 +1,12 @@
 #include "board/publish.h"
 
 #include "app/app.h"
-#include "board/protocol.h"
 #include "board/session.h"
 #include "net/web_request.h"
 #include "text/codepage.h"
-#include "text/share_hosts.h"
 #include "text/text.h"
+#include "wire/board.h"
+#include "wire/share_hosts.h"
 
 namespace vexlune {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "board/protocol.h"
 #include "board/test_fixture.h"
 #include "testing/loopback_server.h"
-#include "text/share_hosts.h"
 #include "text/text.h"
+#include "wire/board.h"
+#include "wire/share_hosts.h"
 
 namespace vexlune {
 namespace {
@@ -42,7 +42,7 @@ std::string list_reply(int newest, const std::vector<std::string>& entries) {
     out += (k ? "," : "") + entries[k];
   return out + "]]]";
 }
-const std::string EMPTY_LIST = "[\"0\",\"" + std::string(LIST_ERROR_TEXT) + "\"]";
+const std::string EMPTY_LIST = list_empty_reply();
 
 class BoardWireTest : public ::testing::Test {
  protected:
@@ -107,8 +107,7 @@ TEST_F(BoardWireTest, PublishRequestsCarryTheNicknameTheVordTextAndOnlySetCookie
   for (const bool sets_cookie : {true, false}) {
     SCOPED_TRACE(sets_cookie);
     answer([sets_cookie](const std::string& kind, const std::string&) {
-      testing::Response response{
-          .body = kind == "setnn" ? NICK_OK : "[1,\"" + std::string(PUBLISHED_TEXT) + "\"]"};
+      testing::Response response{.body = kind == "setnn" ? NICK_OK : published_reply()};
       if (kind == "setnn" && sets_cookie) response.headers = {{"Set-Cookie", "nn=t1; Path=/"}};
       return response;
     });

@@ -3,9 +3,9 @@
 #include "app/app.h"
 #include "app/open_link.h"
 #include "catalog/catalog.h"
-#include "catalog/catalog_file.h"
 #include "catalog/intro_window.h"
 #include "text/codepage.h"
+#include "wire/catalog_file.h"
 
 namespace vexlune {
 

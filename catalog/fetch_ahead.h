@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "catalog/catalog_file.h"
+#include "wire/catalog_file.h"
 
 namespace vexlune {
 

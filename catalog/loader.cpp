@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "catalog/catalog_file.h"
 #include "catalog/fetch_ahead.h"
 #include "net/fetch.h"
 #include "text/codepage.h"
 #include "text/text.h"
+#include "wire/catalog_file.h"
 
 namespace vexlune {
 namespace {
@@ -40,13 +40,14 @@ void load_catalog(App& app, const Catalog& catalog, int max_rows) {
     // round trips of up to FETCHES_IN_FLIGHT files overlap; the rows still go in file by file.
     FetchAhead files(
         [&base, &catalog](int number) -> FetchAhead::File {
-          const std::string body = fetch_url(concat(base, catalog_file_path(catalog, number)));
+          const std::string body =
+              fetch_url(concat(base, catalog_file_path(catalog.files, number)));
           const std::string_view text = as_text(body);
           // A failed fetch reads like the end of the catalog; an error page holds no record.
           if (text.empty()) return std::nullopt;
           return parse_catalog_file(text);
         },
-        MAX_CATALOG_FILES, FETCHES_IN_FLIGHT, app.stop_token());
+        CATALOG_FILE_COUNT, FETCHES_IN_FLIGHT, app.stop_token());
     // A closing program ends the transfers in flight (they share the program's stop) and the
     // load before its next file.
     while (room > 0 && !app.stop_requested()) {

@@ -7,7 +7,7 @@ namespace vexlune {
 class App;
 
 // Reads the catalog's files 1, 2, ... into its list view, one append per file in file order,
-// until a file comes back empty, file MAX_CATALOG_FILES is done or `max_rows` rows are in; up
+// until a file comes back empty, file CATALOG_FILE_COUNT is done or `max_rows` rows are in; up
 // to eight files are fetched ahead meanwhile. Runs the shared timer and then writes the time
 // taken to the catalog's label. Runs on a worker; the
 // tab click starts it only on an empty list while `load_idle` is 1.

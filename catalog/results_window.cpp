@@ -8,10 +8,10 @@
 #include "app/ui/gbk_layout.h"
 #include "catalog/actions.h"
 #include "catalog/catalog.h"
-#include "catalog/catalog_file.h"
 #include "catalog/intro_window.h"
 #include "text/codepage.h"
 #include "text/text.h"
+#include "wire/catalog_file.h"
 
 namespace vexlune {
 

@@ -3,10 +3,10 @@
 #include <array>
 
 #include "app/app.h"
-#include "catalog/catalog_file.h"
 #include "catalog/results_window.h"
 #include "text/codepage.h"
 #include "text/text.h"
+#include "wire/catalog_file.h"
 
 namespace vexlune {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "board/protocol.h"
 #include "text/markers.h"
+#include "wire/board.h"
 
 namespace {
 

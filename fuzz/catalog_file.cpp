@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "catalog/catalog_fields.h"
-#include "catalog/catalog_file.h"
 #include "text/text.h"
+#include "wire/catalog_file.h"
+#include "wire/catalog_file_reference.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "search/result_page.h"
 #include "text/markers.h"
 #include "text/text.h"
+#include "wire/search_page.h"
 
 namespace {
 

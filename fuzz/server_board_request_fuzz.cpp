@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "server/board_handler.h"
-#include "server/board_reply.h"
 #include "text/codepage.h"
 #include "text/markers.h"
 #include "text/unescape.h"
+#include "wire/board.h"
 
 namespace {
 

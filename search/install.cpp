@@ -6,8 +6,8 @@
 #include "app/open_link.h"
 #include "search/share_search.h"
 #include "text/codepage.h"
-#include "text/share_hosts.h"
 #include "text/text.h"
+#include "wire/share_hosts.h"
 
 namespace vexlune {
 namespace {

@@ -2,10 +2,10 @@
 
 #include "app/app.h"
 #include "net/fetch.h"
-#include "search/result_page.h"
 #include "text/codepage.h"
-#include "text/share_hosts.h"
 #include "text/text.h"
+#include "wire/search_page.h"
+#include "wire/share_hosts.h"
 
 namespace vexlune {
 namespace {

@@ -27,7 +27,7 @@ struct SearchPageControls {
   ui::Control& previous_button;  // 按钮6
   ui::Control& page_box;         // 编辑框5
   ui::Control& status_label;     // 标签3
-  // The service radio buttons in the order of SHARE_HOSTS (text/share_hosts.h).
+  // The service radio buttons in the order of SHARE_HOSTS (wire/share_hosts.h).
   std::array<ui::Control*, 5> service_radios;
 };
 

@@ -14,11 +14,11 @@
 #include "platform/headless/backend.h"
 #include "platform/headless/input.h"
 #include "search/install.h"
-#include "search/test_pages.h"
 #include "testing/loopback_server.h"
 #include "text/codepage.h"
-#include "text/share_hosts.h"
 #include "text/text.h"
+#include "wire/share_hosts.h"
+#include "wire/test_search_pages.h"
 
 namespace vexlune {
 namespace {

@@ -4,18 +4,13 @@
 #include <ctime>
 #include <iostream>
 
-#include "server/board_reply.h"
 #include "server/form.h"
 #include "server/search_index.h"
-#include "text/share_hosts.h"
+#include "wire/board.h"
+#include "wire/share_hosts.h"
 
 namespace vexlune::server {
 namespace {
-
-constexpr std::string_view NAME_LABEL = "群名字：";
-constexpr std::string_view ADDRESS_LABEL = "\n地址：";
-constexpr std::string_view INTRO_LABEL = "\n群介绍：";
-constexpr std::string_view MESSAGE_END = "\n\n";
 
 HttpResponse reply(std::string body) {
   return text_response(200, std::move(body), "text/html; charset=utf-8");
@@ -31,26 +26,6 @@ std::string trim(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
     s.remove_suffix(1);
   return std::string(s);
-}
-
-struct Message {
-  std::string name, address, intro;
-};
-
-// 群名字：name LF 地址：address LF 群介绍：intro LF LF, as the program sends it.
-std::optional<Message> parse_message(std::string_view text) {
-  if (!text.starts_with(NAME_LABEL)) return std::nullopt;
-  text.remove_prefix(NAME_LABEL.size());
-  const std::size_t address = text.find(ADDRESS_LABEL);
-  if (address == std::string_view::npos) return std::nullopt;
-  const std::size_t intro = text.find(INTRO_LABEL, address + ADDRESS_LABEL.size());
-  if (intro == std::string_view::npos) return std::nullopt;
-  std::string_view rest = text.substr(intro + INTRO_LABEL.size());
-  if (rest.ends_with(MESSAGE_END)) rest.remove_suffix(MESSAGE_END.size());
-  return Message{std::string(text.substr(0, address)),
-                 std::string(text.substr(address + ADDRESS_LABEL.size(),
-                                         intro - address - ADDRESS_LABEL.size())),
-                 std::string(rest)};
 }
 
 struct FieldRule {
@@ -120,7 +95,7 @@ HttpResponse BoardHandler::publish(const HttpRequest& request, const std::string
   const auto nickname = token ? sessions_.nickname(*token) : std::nullopt;
   if (!nickname) return refuse("请先设置昵称再发布");
   if (!is_utf8(text)) return refuse("留言不是有效的UTF-8文字");
-  const auto message = parse_message(text);
+  const auto message = read_publish_message(text);
   if (!message) return refuse("留言的格式不对");
   const FieldRule rules[] = {{"群名字", MAX_GROUP_NAME_CHARS},
                              {"群地址", MAX_GROUP_ADDRESS_CHARS},
@@ -160,7 +135,11 @@ HttpResponse BoardHandler::list(const std::string& last_id_text) {
   if (negative) last_id = -last_id;
   const BoardPage page = store_.after(last_id, BOARD_PAGE_SIZE);
   if (page.entries.empty()) return reply(list_empty_reply());
-  return reply(list_reply(page.newest_id, page.entries));
+  std::vector<PostedEntry> posted;
+  posted.reserve(page.entries.size());
+  for (const StoredEntry& e : page.entries)
+    posted.push_back({e.posted_at, e.nickname, e.group_name, e.group_address, e.group_intro});
+  return reply(list_reply(page.newest_id, posted));
 }
 
 }  // namespace vexlune::server

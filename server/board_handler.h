@@ -20,8 +20,6 @@ inline constexpr std::size_t MAX_GROUP_NAME_CHARS = 80;
 inline constexpr std::size_t MAX_NICKNAME_CHARS = MAX_GROUP_NAME_CHARS + 2;
 inline constexpr std::size_t MAX_GROUP_ADDRESS_CHARS = 300;
 inline constexpr std::size_t MAX_GROUP_INTRO_CHARS = 2000;
-// Entries a list reply carries.
-inline constexpr int BOARD_PAGE_SIZE = 10;
 
 struct BoardOptions {
   int publish_limit = DEFAULT_PUBLISH_LIMIT;

@@ -8,7 +8,8 @@
 #include "server/board_client.h"
 #include "testing/server_process.h"
 #include "text/codepage.h"
-#include "text/share_hosts.h"
+#include "text/text.h"
+#include "wire/share_hosts.h"
 
 namespace vexlune::server {
 namespace {

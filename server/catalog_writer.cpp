@@ -15,40 +15,10 @@
 namespace vexlune::server {
 namespace {
 
-struct FieldFormat {
-  std::string_view title;  // in refusals
-  std::string CatalogMovie::*field;
-  std::string_view label;  // UTF-8
-  std::string_view end;
-};
-
-// File order of the fields; the program gathers each label on its own, so any order reads.
-constexpr FieldFormat FIELDS[] = {
-    {"name", &CatalogMovie::name, "电影名字：", "|"},
-    {"link", &CatalogMovie::link, "影片资源：", "|"},
-    {"type", &CatalogMovie::type, "类型：", "|"},
-    {"HD note", &CatalogMovie::hd_flag, "是否高清：", "|"},
-    {"introduction", &CatalogMovie::intro, "影片介绍：", "|||||"},
-    {"poster URL", &CatalogMovie::poster_url, "海报：", "|||||"},
-};
-
 // Import list columns, in order.
 constexpr std::string CatalogMovie::*COLUMNS[] = {&CatalogMovie::name,       &CatalogMovie::link,
                                                   &CatalogMovie::type,       &CatalogMovie::hd_flag,
                                                   &CatalogMovie::poster_url, &CatalogMovie::intro};
-
-// The program trims ASCII and full-width spaces from every value.
-std::string trim_value(std::string_view s) {
-  constexpr std::string_view FULL_WIDTH_SPACE = "\u3000";
-  for (bool changed = true; changed;) {
-    changed = false;
-    if (s.starts_with(' ')) s.remove_prefix(1), changed = true;
-    if (s.ends_with(' ')) s.remove_suffix(1), changed = true;
-    if (s.starts_with(FULL_WIDTH_SPACE)) s.remove_prefix(FULL_WIDTH_SPACE.size()), changed = true;
-    if (s.ends_with(FULL_WIDTH_SPACE)) s.remove_suffix(FULL_WIDTH_SPACE.size()), changed = true;
-  }
-  return std::string(s);
-}
 
 void write_all(int fd, std::string_view bytes, const std::filesystem::path& path) {
   while (!bytes.empty()) {
@@ -61,44 +31,6 @@ void write_all(int fd, std::string_view bytes, const std::filesystem::path& path
 }
 
 }  // namespace
-
-std::optional<std::string> movie_problem(const CatalogMovie& movie) {
-  for (const FieldFormat& f : FIELDS) {
-    const std::string& value = movie.*f.field;
-    const std::string what = std::string(f.title) + " ";
-    if (!is_utf8(value)) return what + "is not UTF-8";
-    if (trim_value(value).empty()) return what + "is empty";
-    if (trim_value(value) != value) return what + "has spaces at an end, which the program trims";
-    if (!fits_gbk(value) || value.find_first_of("\r\n\t") != std::string::npos) {
-      return what + "holds a character GBK cannot hold";
-    }
-    if (f.end == "|" && value.find('|') != std::string::npos) return what + "holds \"|\"";
-    if (f.end == "|||||") {
-      if (value.find("|||||") != std::string::npos) return what + "holds \"|||||\"";
-      // A bar at the end would join the five that close the value.
-      if (value.ends_with('|')) return what + "ends with \"|\"";
-    }
-    for (const FieldFormat& other : FIELDS)
-      if (value.find(other.label) != std::string::npos) {
-        return what + "holds the label \"" + std::string(other.label) + "\"";
-      }
-  }
-  return std::nullopt;
-}
-
-std::string catalog_file_text(const std::vector<CatalogMovie>& movies, std::size_t first,
-                              std::size_t count) {
-  std::string utf8;
-  for (std::size_t k = first; k < first + count && k < movies.size(); ++k) {
-    for (const FieldFormat& f : FIELDS) {
-      utf8 += f.label;
-      utf8 += movies[k].*f.field;
-      utf8 += f.end;
-    }
-    utf8 += "\r\n";
-  }
-  return utf8_to_gbk(utf8);
-}
 
 void replace_file(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::create_directories(path.parent_path());
@@ -129,9 +61,9 @@ void replace_file(const std::filesystem::path& path, std::string_view bytes) {
   }
 }
 
-void write_catalog(const SitePaths& site, const SiteCatalog& catalog,
+void write_catalog(const SitePaths& site, const CatalogFiles& catalog,
                    const std::vector<CatalogMovie>& movies) {
-  for (int n = 1; n <= CATALOG_FILE_NUMBERS; ++n) {
+  for (int n = 1; n <= CATALOG_FILE_COUNT; ++n) {
     const std::size_t first = static_cast<std::size_t>(n - 1) * MOVIES_PER_FILE;
     const std::string text =
         first < movies.size() ? catalog_file_text(movies, first, MOVIES_PER_FILE) : std::string();
@@ -176,7 +108,7 @@ ImportResult read_import_list(std::string_view tsv) {
     }
     CatalogMovie movie;
     for (std::size_t c = 0; c < values.size(); ++c)
-      movie.*COLUMNS[c] = is_utf8(values[c]) ? trim_value(values[c]) : values[c];
+      movie.*COLUMNS[c] = is_utf8(values[c]) ? trim_catalog_value(values[c]) : values[c];
     if (auto problem = movie_problem(movie)) {
       result.refusals.push_back({line_number, *problem});
       continue;
@@ -187,8 +119,8 @@ ImportResult read_import_list(std::string_view tsv) {
       result.movies.size() > static_cast<std::size_t>(MAX_CATALOG_MOVIES)) {
     result.refusals.push_back({line_number, "more than " + std::to_string(MAX_CATALOG_MOVIES) +
                                                 " movies: the program reads at most " +
-                                                std::to_string(CATALOG_FILE_NUMBERS) +
-                                                " files of " + std::to_string(MOVIES_PER_FILE)});
+                                                std::to_string(CATALOG_FILE_COUNT) + " files of " +
+                                                std::to_string(MOVIES_PER_FILE)});
   }
   return result;
 }

@@ -8,26 +8,15 @@
 #include <vector>
 
 #include "server/site.h"
+#include "wire/catalog_file.h"
 
 namespace vexlune::server {
 
-// One movie, UTF-8, in the column order of the import list.
-struct CatalogMovie {
-  std::string name, link, type, hd_flag, poster_url, intro;
-};
+inline constexpr int MAX_CATALOG_MOVIES = CATALOG_FILE_COUNT * MOVIES_PER_FILE;
 
-inline constexpr int MAX_CATALOG_MOVIES = CATALOG_FILE_NUMBERS * MOVIES_PER_FILE;
-
-// Why the movie cannot be written so that the program reads it back exactly, or nothing.
-std::optional<std::string> movie_problem(const CatalogMovie& movie);
-
-// One file's GBK text for the movies.
-std::string catalog_file_text(const std::vector<CatalogMovie>& movies, std::size_t first,
-                              std::size_t count);
-
-// Writes files 1 to CATALOG_FILE_NUMBERS of the catalog below www/, MOVIES_PER_FILE movies a
+// Writes files 1 to CATALOG_FILE_COUNT of the catalog below www/, MOVIES_PER_FILE movies a
 // file and the rest empty, each by rename over the old one. The movies must have no problem.
-void write_catalog(const SitePaths& site, const SiteCatalog& catalog,
+void write_catalog(const SitePaths& site, const CatalogFiles& catalog,
                    const std::vector<CatalogMovie>& movies);
 
 // Replaces `path` with `bytes`: written beside it, flushed to disk, then renamed over it, so a

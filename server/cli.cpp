@@ -163,7 +163,7 @@ int demo(const std::vector<std::string>& words, std::ostream& out) {
 int import_catalog(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
   const Args args = parse(words, 1, {});
   expect_positional(args, 3, "import-catalog baiduyun|360yunpan LIST.tsv DIR");
-  const SiteCatalog* catalog = find_catalog(args.positional[0]);
+  const CatalogFiles* catalog = find_catalog_files(args.positional[0]);
   if (!catalog)
     throw UsageError("unknown catalog " + args.positional[0] + ": baiduyun or 360yunpan");
   const std::string& list_path = args.positional[1];

@@ -7,7 +7,8 @@
 #include "server/jpeg_encode.h"
 #include "server/request_store.h"
 #include "server/search_index.h"
-#include "text/share_hosts.h"
+#include "wire/board.h"
+#include "wire/share_hosts.h"
 
 namespace vexlune::server {
 namespace {
@@ -57,7 +58,7 @@ std::string share_code(Random& r, int length) {
 
 // The 360 catalog also carries files kept on the three smaller services, so that every site
 // filter of the search finds something.
-std::string demo_link(const SiteCatalog& catalog, Random& r, int k) {
+std::string demo_link(const CatalogFiles& catalog, Random& r, int k) {
   if (catalog.name == "baiduyun") {
     return "http://" + std::string(BAIDU_SHARE_HOST.host) + "/s/1" + share_code(r, 7);
   }
@@ -103,7 +104,7 @@ std::string demo_intro(Random& r, const std::string& name) {
 
 }  // namespace
 
-std::vector<CatalogMovie> demo_movies(const SiteCatalog& catalog, const std::string& base_url,
+std::vector<CatalogMovie> demo_movies(const CatalogFiles& catalog, const std::string& base_url,
                                       int count) {
   Random r{catalog.name == "baiduyun" ? 20140501ULL : 20140818ULL};
   std::vector<CatalogMovie> movies;
@@ -144,7 +145,7 @@ void create_database(const SitePaths& site) {
   RequestStore(path, true);
 }
 
-void index_catalog(const SitePaths& site, const SiteCatalog& catalog,
+void index_catalog(const SitePaths& site, const CatalogFiles& catalog,
                    const std::vector<CatalogMovie>& movies) {
   std::vector<IndexedLink> links;
   links.reserve(movies.size());
@@ -164,7 +165,7 @@ void write_demo_site(const SitePaths& site, const std::string& base_url,
                  encode_jpeg(draw_poster(k, large ? 256 : 128, large ? 288 : 144)));
   }
   replace_file(site.file(BOARD_POSTER_PATH), encode_jpeg(draw_poster(99, 128, 144)));
-  for (const SiteCatalog& catalog : SITE_CATALOGS) {
+  for (const CatalogFiles& catalog : CATALOG_FILE_SETS) {
     const std::vector<CatalogMovie> movies = demo_movies(catalog, base_url);
     write_catalog(site, catalog, movies);
     index_catalog(site, catalog, movies);

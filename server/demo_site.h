@@ -14,7 +14,7 @@ inline constexpr int DEMO_MOVIES_PER_CATALOG = 2500;
 inline constexpr int DEMO_POSTERS = 36;
 
 // The demo movies of a catalog; absolute addresses start with `base_url`.
-std::vector<CatalogMovie> demo_movies(const SiteCatalog& catalog, const std::string& base_url,
+std::vector<CatalogMovie> demo_movies(const CatalogFiles& catalog, const std::string& base_url,
                                       int count = DEMO_MOVIES_PER_CATALOG);
 
 // The notice page (UTF-8 HTML): version 3, a status text, twelve slots linking into the site.
@@ -26,7 +26,7 @@ void write_demo_site(const SitePaths& site, const std::string& base_url,
                      const std::string& notice_post);
 
 // The catalog's links in the search index, replacing those it had.
-void index_catalog(const SitePaths& site, const SiteCatalog& catalog,
+void index_catalog(const SitePaths& site, const CatalogFiles& catalog,
                    const std::vector<CatalogMovie>& movies);
 
 // Creates the database and its tables when missing.

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/utf8.h"
+
 namespace vexlune::server {
 
 // "%XX" to bytes and, for forms, "+" to a space. A "%" without two hex digits stays as it is.
@@ -17,18 +19,5 @@ std::map<std::string, std::string> parse_form(std::string_view text);
 
 // The value of one cookie in a Cookie header, or nothing.
 std::optional<std::string> cookie_value(std::string_view header, std::string_view name);
-
-// Well-formed UTF-8 without overlong forms or surrogates.
-bool is_utf8(std::string_view text);
-
-// Every character survives the trip to GBK and back, and there is no control character
-// other than CR, LF and tab.
-bool fits_gbk(std::string_view utf8);
-
-// Number of characters of well-formed UTF-8.
-std::size_t utf8_length(std::string_view text);
-
-// The ASCII letters folded to lower case.
-std::string ascii_lower(std::string_view text);
 
 }  // namespace vexlune::server

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "server/board_handler.h"
-#include "server/board_reply.h"
 #include "server/publish_limit.h"
 #include "server/routes.h"
 #include "server/search_page.h"
 #include "text/codepage.h"
 #include "text/markers.h"
 #include "text/unescape.h"
+#include "wire/board.h"
 
 namespace vexlune::server {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "server/board_handler.h"
 #include "server/form.h"
-#include "server/html.h"
+#include "text/html.h"
 
 namespace vexlune::server {
 namespace {

@@ -5,6 +5,8 @@
 
 #include "server/form.h"
 #include "server/search_page.h"
+#include "wire/board.h"
+#include "wire/catalog_file.h"
 
 namespace vexlune::server {
 namespace {
@@ -33,7 +35,7 @@ std::string_view content_type_of(std::string_view path) {
 }  // namespace
 
 const Site::Route Site::ROUTES[] = {
-    {"/liuyan/post.php", &Site::board},
+    {BOARD_PATH, &Site::board},
     {"/uyan.html", &Site::requests},
     {"/search", &Site::search},
 };
@@ -99,14 +101,14 @@ std::string safe_file_path(std::string_view url_path) {
 }
 
 bool is_catalog_file_path(std::string_view path) {
-  for (const SiteCatalog& c : SITE_CATALOGS) {
+  for (const CatalogFiles& c : CATALOG_FILE_SETS) {
     if (!path.starts_with(c.path_prefix) || !path.ends_with(".txt")) continue;
     const std::string_view digits =
         path.substr(c.path_prefix.size(), path.size() - c.path_prefix.size() - 4);
     if (digits.empty() || digits.size() > 3 || digits[0] == '0') continue;
     if (digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
     const int n = std::stoi(std::string(digits));
-    if (n >= 1 && n <= CATALOG_FILE_NUMBERS) return true;
+    if (n >= 1 && n <= CATALOG_FILE_COUNT) return true;
   }
   return false;
 }

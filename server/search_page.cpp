@@ -3,38 +3,10 @@
 #include <iostream>
 
 #include "server/form.h"
-#include "server/html.h"
 #include "server/search_index.h"
+#include "wire/search_page.h"
 
 namespace vexlune::server {
-namespace {
-
-// Words the program reads as page structure; inside a title their first character is written
-// as a character reference so that they never read as structure.
-constexpr std::pair<std::string_view, std::string_view> STRUCTURE_WORDS[] = {
-    {"没有找到与", "&#27809;有找到与"}, {"下一页", "&#19979;一页"}, {"上一页", "&#19978;一页"}};
-
-std::string title_html(std::string_view title) {
-  std::string html = html_escape(title);
-  for (const auto& [word, written] : STRUCTURE_WORDS) {
-    for (std::size_t at = html.find(word); at != std::string::npos;
-         at = html.find(word, at + written.size())) {
-      html.replace(at, word.size(), written);
-    }
-  }
-  return html;
-}
-
-HttpResponse html_page(const std::string& keyword, const std::string& body) {
-  return text_response(200,
-                       "<!DOCTYPE html><html lang=\"zh-cn\"><head><meta charset=\"utf-8\"><title>" +
-                           title_html(keyword) +
-                           " - 搜索</title></head><body><ol id=\"b_results\">" + body +
-                           "</ol></body></html>",
-                       "text/html; charset=utf-8");
-}
-
-}  // namespace
 
 SearchQuery parse_search_query(std::string_view query) {
   const auto form = parse_form(query);
@@ -71,32 +43,11 @@ HttpResponse search_page(SearchIndex& index, const HttpRequest& request) {
       std::cerr << "vexlune-server: search: " << e.what() << "\n";
     }
   }
-  if (hits.links.empty()) {
-    const std::string shown = usable ? q.keyword : "";
-    return html_page(shown, "<li class=\"b_no\"><h1>没有找到与 <strong>" + title_html(shown) +
-                                "</strong> 相关的结果。</h1></li>");
-  }
-  std::string body = "<li class=\"b_count\"><span class=\"sb_count\">共 " +
-                     std::to_string(hits.total) + " 条结果</span></li>";
-  std::int64_t number = q.first;
-  for (const IndexedLink& hit : hits.links) {
-    const std::string id = std::to_string(5000 + number) + ".1";
-    body += "<li class=\"b_algo\"><h2><a href=\"" + html_escape(hit.link) +
-            "\" target=\"_blank\" h=\"ID=SERP," + id + "\">" + title_html(hit.title) +
-            "</a></h2><div class=\"b_caption\"><cite>" + html_escape(hit.link) +
-            "</cite></div></li>";
-    ++number;
-  }
-  body += "<li class=\"b_pag\">";
-  if (q.first > 1) {
-    body += "<a href=\"/search?first=" + std::to_string(std::max<std::int64_t>(1, q.first - 10)) +
-            "\">上一页</a> ";
-  }
-  if (q.first - 1 + static_cast<std::int64_t>(hits.links.size()) < hits.total) {
-    body += "<a href=\"/search?first=" + std::to_string(q.first + 10) + "\">下一页</a>";
-  }
-  body += "</li>";
-  return html_page(q.keyword, body);
+  ResultPageContent content{usable ? q.keyword : "", hits.total, q.first, {}};
+  content.results.reserve(hits.links.size());
+  for (IndexedLink& hit : hits.links)
+    content.results.push_back({std::move(hit.title), std::move(hit.link)});
+  return text_response(200, write_result_page(content), "text/html; charset=utf-8");
 }
 
 }  // namespace vexlune::server

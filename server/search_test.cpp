@@ -11,8 +11,8 @@
 #include "testing/server_process.h"
 #include "text/codepage.h"
 #include "text/markers.h"
-#include "text/share_hosts.h"
 #include "text/text.h"
+#include "wire/share_hosts.h"
 
 namespace vexlune::server {
 namespace {
@@ -70,7 +70,7 @@ class Search : public ::testing::Test {
   // The demo movies a search should find, in index order: Baidu's catalog, then 360's.
   static std::vector<IndexedLink> expected(const std::string& keyword, std::string_view host) {
     std::vector<IndexedLink> out;
-    for (const SiteCatalog& catalog : SITE_CATALOGS)
+    for (const CatalogFiles& catalog : CATALOG_FILE_SETS)
       for (const CatalogMovie& m : demo_movies(catalog, BASE))
         if (ascii_lower(m.name).find(ascii_lower(keyword)) != std::string::npos &&
             link_host(m.link) == host)

@@ -12,19 +12,9 @@
 
 namespace vexlune::server {
 
-struct SiteCatalog {
-  std::string_view name;         // on the command line: "baiduyun", "360yunpan"
-  std::string_view path_prefix;  // file N is path_prefix + N + ".txt"
-};
-
-inline constexpr SiteCatalog SITE_CATALOGS[] = {{"baiduyun", "/baiduyun/yun"},
-                                                {"360yunpan", "/360yunpan/"}};
-// The program reads files 1 to 100; every number is written, the unused ones empty, so that a
-// plain web server answers them as the program expects.
-inline constexpr int CATALOG_FILE_NUMBERS = 100;
+// Movies written to each numbered catalog file; every number up to CATALOG_FILE_COUNT is
+// written, the unused ones empty, so that a plain web server answers them as the program expects.
 inline constexpr int MOVIES_PER_FILE = 1000;
-
-inline constexpr std::string_view BOARD_POSTER_PATH = "/vexlune0/vexlune.jpg";
 
 struct SitePaths {
   std::filesystem::path root;
@@ -35,9 +25,6 @@ struct SitePaths {
     return www() / std::string(url_path.substr(1));
   }
 };
-
-const SiteCatalog* find_catalog(std::string_view name);
-std::string catalog_file_path(const SiteCatalog& catalog, int number);
 
 // "/s/blog_" + id + ".html" for the notice post the program was built with.
 std::string notice_page_path(std::string_view post_id);

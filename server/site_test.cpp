@@ -11,7 +11,6 @@
 #include "app/notice_page.h"
 #include "app/program.h"
 #include "catalog/catalog.h"
-#include "catalog/catalog_file.h"
 #include "catalog/install.h"
 #include "net/fetch.h"
 #include "net/web_request.h"
@@ -21,6 +20,7 @@
 #include "server/catalog_writer.h"
 #include "testing/server_process.h"
 #include "text/codepage.h"
+#include "wire/catalog_file.h"
 
 namespace vexlune::server {
 namespace {

@@ -9,12 +9,12 @@
 
 #include "app/main_window_layout.h"
 #include "board/install.h"
-#include "board/protocol.h"
 #include "net/web_request.h"
 #include "platform/wx/list_view.h"
 #include "platform/wx/testing/gui_fixture.h"
 #include "testing/server_process.h"
-#include "text/share_hosts.h"
+#include "wire/board.h"
+#include "wire/share_hosts.h"
 
 namespace vexlune::wx::testing {
 namespace {

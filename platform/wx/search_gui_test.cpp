@@ -8,8 +8,8 @@
 #include "platform/wx/list_view.h"
 #include "platform/wx/testing/gui_fixture.h"
 #include "search/install.h"
-#include "search/test_pages.h"
 #include "testing/loopback_server.h"
+#include "wire/test_search_pages.h"
 
 namespace vexlune::wx::testing {
 namespace {

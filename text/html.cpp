@@ -1,6 +1,6 @@
-#include "server/html.h"
+#include "text/html.h"
 
-namespace vexlune::server {
+namespace vexlune {
 
 std::string html_escape(std::string_view text) {
   std::string out;
@@ -29,4 +29,4 @@ std::string html_escape(std::string_view text) {
   return out;
 }
 
-}  // namespace vexlune::server
+}  // namespace vexlune

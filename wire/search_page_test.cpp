@@ -1,9 +1,9 @@
-#include "search/result_page.h"
+#include "wire/search_page.h"
 
 #include <gtest/gtest.h>
 
-#include "search/test_pages.h"
 #include "text/codepage.h"
+#include "wire/test_search_pages.h"
 
 namespace vexlune {
 namespace {

@@ -1,21 +1,10 @@
-#include "catalog/catalog_fields.h"
+#include "wire/catalog_file_reference.h"
 
 #include <algorithm>
 
-#include "text/codepage.h"
 #include "text/markers.h"
 
 namespace vexlune {
-
-const std::array<std::string, CATALOG_COLUMNS>& catalog_labels() {
-  static const auto labels = [] {
-    std::array<std::string, CATALOG_COLUMNS> out;
-    for (size_t i = 0; i < CATALOG_FIELDS.size(); ++i)
-      out[i] = gbk(CATALOG_FIELDS[i].label);
-    return out;
-  }();
-  return labels;
-}
 
 std::vector<CatalogRow> rows_of(std::array<std::vector<std::string>, CATALOG_COLUMNS> values) {
   const size_t movies = values[COLUMN_NAME].size();

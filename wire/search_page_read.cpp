@@ -1,4 +1,4 @@
-#include "search/result_page.h"
+#include "wire/search_page.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -10,22 +10,14 @@
 namespace vexlune {
 namespace {
 
-constexpr std::string_view COUNT_START = "<span class=\"sb_count\">";
-constexpr std::string_view COUNT_END = "</span></li>";
-constexpr std::string_view ID_START = "h=\"ID=SERP,";
-constexpr std::string_view ID_END = "\"";
-constexpr std::string_view ADDRESS_START = "class=\"b_algo\"><h2><a href=\"";
-constexpr std::string_view ADDRESS_END = "\"";
-constexpr std::string_view TITLE_START = "target=\"_blank\" h=\"ID=SERP,";
-constexpr std::string_view TITLE_END = "</a></h2>";
 // The marker routines read this as a quote inside a marker.
 const std::string QUOTE_PLACEHOLDER = "#\xD2\xFD\xBA\xC5";
 
 // The page's own words, in GBK like the page.
 struct PageWords {
-  std::string no_result = gbk("没有找到与");
-  std::string next = gbk("下一页");
-  std::string previous = gbk("上一页");
+  std::string no_result = gbk(NO_RESULT_WORDS);
+  std::string next = gbk(NEXT_PAGE_WORD);
+  std::string previous = gbk(PREVIOUS_PAGE_WORD);
 };
 
 const PageWords& page_words() {

@@ -1,12 +1,11 @@
-#include "catalog/catalog_file.h"
+#include "wire/catalog_file.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "catalog/catalog.h"
-#include "catalog/catalog_fields.h"
 #include "text/codepage.h"
+#include "wire/catalog_file_reference.h"
 
 namespace vexlune {
 namespace {

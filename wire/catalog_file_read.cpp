@@ -1,4 +1,4 @@
-#include "catalog/catalog_file.h"
+#include "wire/catalog_file.h"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +11,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "catalog/catalog_fields.h"
 #include "text/scan.h"
+#include "wire/catalog_file_reference.h"
 
 namespace vexlune {
 namespace {

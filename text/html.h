@@ -2,9 +2,9 @@
 #include <string>
 #include <string_view>
 
-namespace vexlune::server {
+namespace vexlune {
 
 // Text made safe inside HTML elements and quoted attributes.
 std::string html_escape(std::string_view text);
 
-}  // namespace vexlune::server
+}  // namespace vexlune
