@@ -30,6 +30,7 @@
 
 #include "net/web_request.h"
 #include "server/board_store.h"
+#include "server/sqlite_db.h"
 #include "testing/server_process.h"
 #include "text/codepage.h"
 #include "text/markers.h"
@@ -257,7 +258,8 @@ int main(int argc, char** argv) {
               publish_failures.load());
 
   // The newest page as the program asks for it after its first load.
-  auto store = open_sqlite_board((std::filesystem::path(site) / "vexlune.db").string(), false);
+  auto store = open_sqlite_board(
+      std::make_shared<Database>((std::filesystem::path(site) / "vexlune.db").string(), false));
   const std::int64_t newest = store->after(0, 1).newest_id;
   const std::string script = (dir.path() / "list.lua").string();
   std::ofstream(script)

@@ -10,6 +10,7 @@
 
 #include "server/board_handler.h"
 #include "server/board_reply.h"
+#include "server/sqlite_db.h"
 #include "text/codepage.h"
 #include "text/markers.h"
 #include "text/unescape.h"
@@ -20,7 +21,8 @@ using namespace vexlune;
 using namespace vexlune::server;
 
 struct Board {
-  std::unique_ptr<BoardStore> store = open_sqlite_board(":memory:", true);
+  std::unique_ptr<BoardStore> store =
+      open_sqlite_board(std::make_shared<Database>(":memory:", true));
   BoardHandler handler{*store, nullptr, {0, {}, [] { return std::string("2026-12-12 16:05:09"); }}};
   std::string cookie;
 

@@ -195,7 +195,7 @@ int board(const std::vector<std::string>& words, std::ostream& out) {
     expect_positional(args, 1, "board list DIR [--limit N]");
     const SitePaths site = existing_site(args.positional[0], false);
     require_database(site);
-    auto store = open_sqlite_board(site.database().string(), false);
+    auto store = open_sqlite_board(std::make_shared<Database>(site.database().string(), false));
     const int limit = to_number(args.option("--limit", "50"), "--limit");
     out << "id\ttime\taddress\tnickname\tgroup name\tgroup address\tintroduction\n";
     const auto flat = [](std::string s) {
@@ -216,9 +216,10 @@ int board(const std::vector<std::string>& words, std::ostream& out) {
     const SitePaths site = existing_site(args.positional[0], true);
     require_database(site);
     const int id = to_number(args.positional[1], "entry");
-    auto store = open_sqlite_board(site.database().string(), false);
+    auto store = open_sqlite_board(std::make_shared<Database>(site.database().string(), false));
     if (!store->remove(id)) throw CommandError("no entry " + std::to_string(id) + " on the board");
-    SearchIndex(site.database().string(), false).remove_source("board:" + std::to_string(id));
+    open_sqlite_search_index(std::make_shared<Database>(site.database().string(), false))
+        ->remove_source("board:" + std::to_string(id));
     out << "entry " << id << " deleted\n";
     return 0;
   }

@@ -7,6 +7,7 @@
 #include "server/publish_limit.h"
 #include "server/routes.h"
 #include "server/search_page.h"
+#include "server/sqlite_db.h"
 #include "text/codepage.h"
 #include "text/markers.h"
 #include "text/unescape.h"
@@ -94,7 +95,7 @@ TEST(StaticPaths, StayBelowTheFolder) {
 class BoardReplies : public ::testing::Test {
  protected:
   BoardReplies()
-      : store_(open_sqlite_board(":memory:", true)),
+      : store_(open_sqlite_board(std::make_shared<Database>(":memory:", true))),
         handler_(*store_, nullptr, {0, {}, [] { return std::string("2026-12-12 16:05:09"); }}) {}
 
   HttpResponse post(const std::string& body, const std::string& cookie = "") {

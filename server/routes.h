@@ -41,8 +41,8 @@ class Site {
   SitePaths paths_;
   std::string www_;
   std::unique_ptr<BoardStore> board_store_;
-  SearchIndex search_index_;
-  RequestStore request_store_;
+  std::unique_ptr<SearchIndex> search_index_;
+  std::unique_ptr<RequestStore> request_store_;
   BoardHandler board_handler_;
   RequestPage request_page_;
 };
