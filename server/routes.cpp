@@ -42,13 +42,10 @@ const Site::Route Site::ROUTES[] = {
 Site::Site(const SitePaths& paths, ServeOptions options)
     : paths_(paths),
       www_(paths.www().string()),
-      board_store_(open_sqlite_board(std::make_shared<Database>(paths.database().string(), false))),
-      search_index_(
-          open_sqlite_search_index(std::make_shared<Database>(paths.database().string(), false))),
+      board_(open_sqlite_board_service(paths.database().string(), false)),
       request_store_(
           open_sqlite_requests(std::make_shared<Database>(paths.database().string(), false))),
-      board_handler_(*board_store_, search_index_.get(),
-                     {options.publish_limit, options.trusted_proxies, nullptr}),
+      board_handler_(board_, {options.publish_limit, options.trusted_proxies, nullptr}),
       request_page_(*request_store_, options.publish_limit, options.trusted_proxies) {}
 
 HttpResponse Site::handle(const HttpRequest& request) {
@@ -58,7 +55,7 @@ HttpResponse Site::handle(const HttpRequest& request) {
 }
 
 HttpResponse Site::search(const HttpRequest& request) {
-  return search_page(*search_index_, request);
+  return search_page(board_.index(), request);
 }
 
 HttpResponse Site::static_file(const HttpRequest& request) {
