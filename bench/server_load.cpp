@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "net/web_request.h"
-#include "server/board_store.h"
+#include "server/board_service.h"
 #include "testing/server_process.h"
 #include "text/codepage.h"
 #include "text/markers.h"
@@ -257,8 +257,9 @@ int main(int argc, char** argv) {
               publish_failures.load());
 
   // The newest page as the program asks for it after its first load.
-  auto store = open_sqlite_board((std::filesystem::path(site) / "vexlune.db").string(), false);
-  const std::int64_t newest = store->after(0, 1).newest_id;
+  Board board_rows =
+      open_sqlite_board_service((std::filesystem::path(site) / "vexlune.db").string(), false);
+  const std::int64_t newest = board_rows.after(0, 1).newest_id;
   const std::string script = (dir.path() / "list.lua").string();
   std::ofstream(script)
       << "wrk.method = \"POST\"\nwrk.body = \"gn=listnew&lastid="
@@ -270,7 +271,7 @@ int main(int argc, char** argv) {
               page.errors);
 
   // Nothing lost, nothing twice: every acknowledged post is a row, and each row once.
-  const std::vector<StoredEntry> rows = store->newest(1'000'000);
+  const std::vector<StoredEntry> rows = board_rows.newest(1'000'000);
   std::set<std::string> names;
   for (const StoredEntry& e : rows)
     names.insert(e.group_name);

@@ -19,9 +19,9 @@ namespace {
 using namespace vexlune;
 using namespace vexlune::server;
 
-struct Board {
-  std::unique_ptr<BoardStore> store = open_sqlite_board(":memory:", true);
-  BoardHandler handler{*store, nullptr, {0, {}, [] { return std::string("2026-12-12 16:05:09"); }}};
+struct BoardUnderTest {
+  Board board = open_sqlite_board_service(":memory:", true);
+  BoardHandler handler{board, {0, {}, [] { return std::string("2026-12-12 16:05:09"); }}};
   std::string cookie;
 
   HttpResponse post(std::string body, std::string cookie_header = {}) {
@@ -33,7 +33,7 @@ struct Board {
     r.peer_address = "127.0.0.1";
     return handler.handle(r);
   }
-  Board() {
+  BoardUnderTest() {
     const HttpResponse r = post("gn=setnn&nickname=%E5%90%8D%E5%AD%97x");
     cookie = r.headers.at(0).second.substr(0, r.headers.at(0).second.find(';'));
   }
@@ -52,13 +52,13 @@ void check_ascii(const std::string& reply) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static std::unique_ptr<Board> board = std::make_unique<Board>();
+  static std::unique_ptr<BoardUnderTest> board = std::make_unique<BoardUnderTest>();
   if (size == 0) return 0;
   const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
   const HttpResponse reply = board->post(body, data[0] & 1 ? board->cookie : "");
   check_ascii(reply.body);
   if (reply.body == published_reply()) {
-    const StoredEntry stored = board->store->newest(1).at(0);
+    const StoredEntry stored = board->board.newest(1).at(0);
     const std::string list =
         utf8_to_gbk(board->post("gn=listnew&lastid=" + std::to_string(stored.id - 1)).body);
     check_ascii(list);
@@ -78,6 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (got != utf8_to_gbk(f.value)) std::abort();
     }
   }
-  if (board->store->count() > 300) board = std::make_unique<Board>();
+  if (board->board.count() > 300) board = std::make_unique<BoardUnderTest>();
   return 0;
 }

@@ -5,7 +5,6 @@
 #include <iostream>
 
 #include "server/form.h"
-#include "server/search_index.h"
 #include "wire/board.h"
 #include "wire/share_hosts.h"
 
@@ -55,8 +54,8 @@ std::string board_time_now() {
   return buffer;
 }
 
-BoardHandler::BoardHandler(BoardStore& store, SearchIndex* index, BoardOptions options)
-    : store_(store), index_(index), options_(std::move(options)), limit_(options_.publish_limit) {
+BoardHandler::BoardHandler(Board& board, BoardOptions options)
+    : board_(board), options_(std::move(options)), limit_(options_.publish_limit) {
   if (!options_.clock) options_.clock = board_time_now;
 }
 
@@ -112,14 +111,7 @@ HttpResponse BoardHandler::publish(const HttpRequest& request, const std::string
   }
   StoredEntry entry{
       0, options_.clock(), *nickname, message->name, message->address, message->intro, address};
-  entry.id = store_.add(entry);  // durable from here on: only now may the reply say so
-  if (index_) {
-    try {
-      index_->add("board:" + std::to_string(entry.id), {entry.group_name, entry.group_address});
-    } catch (const std::exception& e) {
-      std::cerr << "vexlune-server: search index: " << e.what() << "\n";
-    }
-  }
+  board_.publish(entry);  // durable and searchable from here on: only now may the reply say so
   return reply(published_reply());
 }
 
@@ -133,7 +125,7 @@ HttpResponse BoardHandler::list(const std::string& last_id_text) {
     last_id = std::min<std::int64_t>(last_id * 10 + (last_id_text[i] - '0'), INT32_MAX);
   }
   if (negative) last_id = -last_id;
-  const BoardPage page = store_.after(last_id, BOARD_PAGE_SIZE);
+  const BoardPage page = board_.after(last_id, BOARD_PAGE_SIZE);
   if (page.entries.empty()) return reply(list_empty_reply());
   std::vector<PostedEntry> posted;
   posted.reserve(page.entries.size());

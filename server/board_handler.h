@@ -5,14 +5,12 @@
 #include <set>
 #include <string>
 
-#include "server/board_store.h"
+#include "server/board_service.h"
 #include "server/http_types.h"
 #include "server/publish_limit.h"
 #include "server/sessions.h"
 
 namespace vexlune::server {
-
-class SearchIndex;
 
 // Limits of one post, in characters; a longer value is refused whole, never cut.
 inline constexpr std::size_t MAX_GROUP_NAME_CHARS = 80;
@@ -30,8 +28,7 @@ struct BoardOptions {
 
 class BoardHandler {
  public:
-  // `index` may be null; published groups are then not searchable.
-  BoardHandler(BoardStore& store, SearchIndex* index, BoardOptions options);
+  BoardHandler(Board& board, BoardOptions options);
   HttpResponse handle(const HttpRequest& request);
 
  private:
@@ -39,8 +36,7 @@ class BoardHandler {
   HttpResponse publish(const HttpRequest& request, const std::string& message);
   HttpResponse list(const std::string& last_id);
 
-  BoardStore& store_;
-  SearchIndex* index_;
+  Board& board_;
   BoardOptions options_;
   Sessions sessions_;
   PublishLimit limit_;

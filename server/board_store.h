@@ -28,8 +28,9 @@ struct BoardPage {
 class BoardStore {
  public:
   virtual ~BoardStore() = default;
-  // Stores the entry and returns its id once the entry is durably committed. Ids start at 2
-  // and only grow; a deleted id is never given again.
+  // Stores the entry and returns its id once the entry is durably committed, or, inside a
+  // transaction of the board's database, once that one is. Ids start at 2 and only grow; a
+  // deleted id is never given again.
   virtual std::int64_t add(const StoredEntry& entry) = 0;
   // The `limit` entries with the smallest ids above `last_id`, and the newest id on the board,
   // read together.
@@ -41,7 +42,9 @@ class BoardStore {
   virtual bool remove(std::int64_t id) = 0;
 };
 
-// The board in the site's SQLite file (created when `create`).
-std::unique_ptr<BoardStore> open_sqlite_board(const std::string& db_path, bool create);
+class Database;
+
+// The board in a SQLite database, whose connection the search index may share.
+std::unique_ptr<BoardStore> open_sqlite_board(std::shared_ptr<Database> db);
 
 }  // namespace vexlune::server

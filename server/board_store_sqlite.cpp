@@ -1,5 +1,3 @@
-#include <mutex>
-
 #include "server/board_store.h"
 #include "server/sqlite_db.h"
 
@@ -30,8 +28,9 @@ StoredEntry read_entry(const Statement& s) {
 
 class SqliteBoard final : public BoardStore {
  public:
-  SqliteBoard(const std::string& path, bool create)
-      : db_(path, create),
+  explicit SqliteBoard(std::shared_ptr<Database> db)
+      : owner_(std::move(db)),
+        db_(*owner_),
         schema_(init(db_)),
         insert_(
             db_.prepare("INSERT INTO board_entries(posted_at, nickname, group_name, group_address, "
@@ -45,7 +44,7 @@ class SqliteBoard final : public BoardStore {
         remove_(db_.prepare("DELETE FROM board_entries WHERE id = ?")) {}
 
   std::int64_t add(const StoredEntry& e) override {
-    std::lock_guard lock(mutex_);
+    const auto lock = db_.lock();
     Transaction t(db_);
     insert_.reset()
         .bind(1, e.posted_at)
@@ -61,7 +60,7 @@ class SqliteBoard final : public BoardStore {
   }
 
   BoardPage after(std::int64_t last_id, int limit) override {
-    std::lock_guard lock(mutex_);
+    const auto lock = db_.lock();
     BoardPage page;
     db_.exec("BEGIN");
     try {
@@ -81,7 +80,7 @@ class SqliteBoard final : public BoardStore {
   }
 
   std::vector<StoredEntry> newest(int limit) override {
-    std::lock_guard lock(mutex_);
+    const auto lock = db_.lock();
     std::vector<StoredEntry> out;
     newest_.reset().bind(1, static_cast<std::int64_t>(limit));
     while (newest_.step())
@@ -91,7 +90,7 @@ class SqliteBoard final : public BoardStore {
   }
 
   std::int64_t count() override {
-    std::lock_guard lock(mutex_);
+    const auto lock = db_.lock();
     count_.reset();
     const std::int64_t n = count_.step() ? count_.integer(0) : 0;
     count_.reset();
@@ -99,7 +98,7 @@ class SqliteBoard final : public BoardStore {
   }
 
   bool remove(std::int64_t id) override {
-    std::lock_guard lock(mutex_);
+    const auto lock = db_.lock();
     Transaction t(db_);
     remove_.reset().bind(1, id).run();
     const bool removed = sqlite3_changes(db_.handle()) > 0;
@@ -115,16 +114,16 @@ class SqliteBoard final : public BoardStore {
     return true;
   }
 
-  std::mutex mutex_;
-  Database db_;
+  std::shared_ptr<Database> owner_;
+  Database& db_;
   bool schema_;
   Statement insert_, after_, newest_id_, newest_, count_, remove_;
 };
 
 }  // namespace
 
-std::unique_ptr<BoardStore> open_sqlite_board(const std::string& db_path, bool create) {
-  return std::make_unique<SqliteBoard>(db_path, create);
+std::unique_ptr<BoardStore> open_sqlite_board(std::shared_ptr<Database> db) {
+  return std::make_unique<SqliteBoard>(std::move(db));
 }
 
 }  // namespace vexlune::server

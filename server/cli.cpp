@@ -7,12 +7,10 @@
 #include <iostream>
 #include <sstream>
 
-#include "server/board_store.h"
+#include "server/board_service.h"
 #include "server/demo_site.h"
 #include "server/mhd_server.h"
 #include "server/routes.h"
-#include "server/search_index.h"
-#include "server/sqlite_db.h"
 
 #ifndef VEXLUNE_NOTICE_POST
 #define VEXLUNE_NOTICE_POST "vexlune"
@@ -195,7 +193,7 @@ int board(const std::vector<std::string>& words, std::ostream& out) {
     expect_positional(args, 1, "board list DIR [--limit N]");
     const SitePaths site = existing_site(args.positional[0], false);
     require_database(site);
-    auto store = open_sqlite_board(site.database().string(), false);
+    Board board = open_sqlite_board_service(site.database().string(), false);
     const int limit = to_number(args.option("--limit", "50"), "--limit");
     out << "id\ttime\taddress\tnickname\tgroup name\tgroup address\tintroduction\n";
     const auto flat = [](std::string s) {
@@ -203,12 +201,12 @@ int board(const std::vector<std::string>& words, std::ostream& out) {
         if (c == '\t' || c == '\r' || c == '\n') c = ' ';
       return s;
     };
-    for (const StoredEntry& e : store->newest(limit)) {
+    for (const StoredEntry& e : board.newest(limit)) {
       out << e.id << '\t' << e.posted_at << '\t' << e.poster_address << '\t' << flat(e.nickname)
           << '\t' << flat(e.group_name) << '\t' << flat(e.group_address) << '\t'
           << flat(e.group_intro) << "\n";
     }
-    out << store->count() << " entries\n";
+    out << board.count() << " entries\n";
     return 0;
   }
   if (words[1] == "delete") {
@@ -216,9 +214,8 @@ int board(const std::vector<std::string>& words, std::ostream& out) {
     const SitePaths site = existing_site(args.positional[0], true);
     require_database(site);
     const int id = to_number(args.positional[1], "entry");
-    auto store = open_sqlite_board(site.database().string(), false);
-    if (!store->remove(id)) throw CommandError("no entry " + std::to_string(id) + " on the board");
-    SearchIndex(site.database().string(), false).remove_source("board:" + std::to_string(id));
+    Board board = open_sqlite_board_service(site.database().string(), false);
+    if (!board.remove(id)) throw CommandError("no entry " + std::to_string(id) + " on the board");
     out << "entry " << id << " deleted\n";
     return 0;
   }

@@ -7,6 +7,7 @@
 #include "server/jpeg_encode.h"
 #include "server/request_store.h"
 #include "server/search_index.h"
+#include "server/sqlite_db.h"
 #include "wire/board.h"
 #include "wire/share_hosts.h"
 
@@ -139,10 +140,10 @@ std::string demo_notice_page(const std::string& base_url) {
 }
 
 void create_database(const SitePaths& site) {
-  const std::string path = site.database().string();
-  open_sqlite_board(path, true);
-  SearchIndex(path, true);
-  RequestStore(path, true);
+  const auto db = std::make_shared<Database>(site.database().string(), true);
+  open_sqlite_board(db);
+  open_sqlite_search_index(db);
+  open_sqlite_requests(db);
 }
 
 void index_catalog(const SitePaths& site, const CatalogFiles& catalog,
@@ -151,7 +152,8 @@ void index_catalog(const SitePaths& site, const CatalogFiles& catalog,
   links.reserve(movies.size());
   for (const CatalogMovie& m : movies)
     links.push_back({m.name, m.link});
-  SearchIndex(site.database().string(), true).replace_source(catalog.name, links);
+  open_sqlite_search_index(std::make_shared<Database>(site.database().string(), true))
+      ->replace_source(catalog.name, links);
 }
 
 void write_demo_site(const SitePaths& site, const std::string& base_url,

@@ -94,8 +94,8 @@ TEST(StaticPaths, StayBelowTheFolder) {
 class BoardReplies : public ::testing::Test {
  protected:
   BoardReplies()
-      : store_(open_sqlite_board(":memory:", true)),
-        handler_(*store_, nullptr, {0, {}, [] { return std::string("2026-12-12 16:05:09"); }}) {}
+      : board_(open_sqlite_board_service(":memory:", true)),
+        handler_(board_, {0, {}, [] { return std::string("2026-12-12 16:05:09"); }}) {}
 
   HttpResponse post(const std::string& body, const std::string& cookie = "") {
     HttpRequest r;
@@ -112,16 +112,16 @@ class BoardReplies : public ::testing::Test {
     return set.substr(0, set.find(';'));
   }
 
-  std::unique_ptr<BoardStore> store_;
+  Board board_;
   BoardHandler handler_;
 };
 
 TEST_F(BoardReplies, ListsTheTenSmallestIdsAboveLastIdNewestFirst) {
   for (int k = 1; k <= 12; ++k) {
-    store_->add({0, "t", "名字n", "群" + std::to_string(k), "a", "i", "127.0.0.1"});
+    board_.publish({0, "t", "名字n", "群" + std::to_string(k), "a", "i", "127.0.0.1"});
   }
-  EXPECT_TRUE(store_->remove(13));  // 群12, the newest: its id is never given again
-  store_->add({0, "t", "名字n", "群14", "a", "i", "127.0.0.1"});
+  EXPECT_TRUE(board_.remove(13));  // 群12, the newest: its id is never given again
+  board_.publish({0, "t", "名字n", "群14", "a", "i", "127.0.0.1"});
   struct Case {
     int last_id;
     std::vector<std::string> names;
@@ -170,7 +170,7 @@ TEST_F(BoardReplies, TheReplyToAnAcceptedNicknameSetsTheCookieThePublishNeeds) {
           session())
           .body;
   EXPECT_NE(ok.find(published_reply()), std::string::npos);
-  EXPECT_EQ(store_->count(), 1);
+  EXPECT_EQ(board_.count(), 1);
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 #pragma once
-// Film requests left on the request page.
+// Film requests left on the request page. The page sees only this interface.
 
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <vector>
-
-#include "server/sqlite_db.h"
 
 namespace vexlune::server {
 
@@ -20,17 +18,16 @@ struct FilmRequest {
 
 class RequestStore {
  public:
-  RequestStore(const std::string& db_path, bool create);
+  virtual ~RequestStore() = default;
   // Durably committed on return.
-  std::int64_t add(const FilmRequest& request);
+  virtual std::int64_t add(const FilmRequest& request) = 0;
   // Newest first.
-  std::vector<FilmRequest> latest(int limit);
-
- private:
-  std::mutex mutex_;
-  Database db_;
-  bool schema_;
-  Statement insert_, latest_;
+  virtual std::vector<FilmRequest> latest(int limit) = 0;
 };
+
+class Database;
+
+// The requests in a SQLite database.
+std::unique_ptr<RequestStore> open_sqlite_requests(std::shared_ptr<Database> db);
 
 }  // namespace vexlune::server

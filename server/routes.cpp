@@ -5,6 +5,7 @@
 
 #include "server/form.h"
 #include "server/search_page.h"
+#include "server/sqlite_db.h"
 #include "wire/board.h"
 #include "wire/catalog_file.h"
 
@@ -43,12 +44,11 @@ const Site::Route Site::ROUTES[] = {
 Site::Site(const SitePaths& paths, ServeOptions options)
     : paths_(paths),
       www_(paths.www().string()),
-      board_store_(open_sqlite_board(paths.database().string(), false)),
-      search_index_(paths.database().string(), false),
-      request_store_(paths.database().string(), false),
-      board_handler_(*board_store_, &search_index_,
-                     {options.publish_limit, options.trusted_proxies, nullptr}),
-      request_page_(request_store_, options.publish_limit, options.trusted_proxies) {}
+      board_(open_sqlite_board_service(paths.database().string(), false)),
+      request_store_(
+          open_sqlite_requests(std::make_shared<Database>(paths.database().string(), false))),
+      board_handler_(board_, {options.publish_limit, options.trusted_proxies, nullptr}),
+      request_page_(*request_store_, options.publish_limit, options.trusted_proxies) {}
 
 HttpResponse Site::handle(const HttpRequest& request) {
   for (const Route& route : ROUTES)
@@ -57,7 +57,7 @@ HttpResponse Site::handle(const HttpRequest& request) {
 }
 
 HttpResponse Site::search(const HttpRequest& request) {
-  return search_page(search_index_, request);
+  return search_page(board_.index(), request);
 }
 
 HttpResponse Site::static_file(const HttpRequest& request) {

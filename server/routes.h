@@ -6,11 +6,10 @@
 #include <string>
 
 #include "server/board_handler.h"
-#include "server/board_store.h"
+#include "server/board_service.h"
 #include "server/http_types.h"
 #include "server/request_page.h"
 #include "server/request_store.h"
-#include "server/search_index.h"
 #include "server/site.h"
 
 namespace vexlune::server {
@@ -40,9 +39,8 @@ class Site {
 
   SitePaths paths_;
   std::string www_;
-  std::unique_ptr<BoardStore> board_store_;
-  SearchIndex search_index_;
-  RequestStore request_store_;
+  Board board_;
+  std::unique_ptr<RequestStore> request_store_;
   BoardHandler board_handler_;
   RequestPage request_page_;
 };

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -51,6 +52,10 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   sqlite3* handle() const { return db_.get(); }
+  // Stores that share the connection take turns: hold this for each statement and for a whole
+  // transaction, since a transaction belongs to the connection and not to the store that began
+  // it. Recursive, because a store's write runs inside a transaction that holds it already.
+  std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock(mutex_); }
   void exec(std::string_view sql);
   Statement prepare(std::string_view sql) { return Statement(db_.get(), sql); }
   const std::string& path() const { return path_; }
@@ -59,11 +64,14 @@ class Database {
   struct Close {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
   };
+  std::recursive_mutex mutex_;
   std::string path_;
   std::unique_ptr<sqlite3, Close> db_;
 };
 
-// BEGIN IMMEDIATE ... COMMIT; rolls back unless commit() was called.
+// BEGIN IMMEDIATE ... COMMIT; rolls back unless commit() was called. Begun inside another
+// transaction it is a savepoint of that one, so a store's own write can be part of a larger
+// one, which alone makes it durable.
 class Transaction {
  public:
   explicit Transaction(Database& db);
@@ -72,6 +80,7 @@ class Transaction {
 
  private:
   Database& db_;
+  bool nested_;
   bool done_ = false;
 };
 
