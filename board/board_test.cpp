@@ -8,8 +8,8 @@
 
 #include "board/actions.h"
 #include "board/test_fixture.h"
+#include "image/default_poster.h"
 #include "net/web_request.h"
-#include "platform/jpeg/default_poster.h"
 #include "testing/server_process.h"
 #include "text/text.h"
 #include "wire/board.h"
@@ -245,7 +245,7 @@ TEST_F(BoardTest, MenuActionsUseTheRowAndTheBoardPoster) {
   EXPECT_EQ(program_->app().state.selected_link, "");
 
   std::string title, intro;
-  ui::ImagePtr poster;
+  ImagePtr poster;
   desktop.queue_modal_action([&](ui::Window& window) {
     title = window.title();
     intro = window.control(gbk("编辑框1")).text();

@@ -7,7 +7,7 @@
 
 #include "catalog/intro_window.h"
 #include "catalog/test_fixture.h"
-#include "platform/jpeg/default_poster.h"
+#include "image/default_poster.h"
 #include "text/codepage.h"
 
 namespace vexlune {
@@ -112,7 +112,7 @@ TEST_F(ActionsTest, PosterReplacesTheDefaultPictureOrLeavesTheBoxBlank) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     add({{c.what, "http://pan/x", "T", "H", c.poster, "i"}});
-    ui::ImagePtr first, last;
+    ImagePtr first, last;
     *gate_ = false;
     desktop().queue_modal_action([&](ui::Window& intro) {
       first = poster_box(intro).picture();
@@ -141,7 +141,7 @@ TEST_F(ActionsTest, PosterOfAClosedWindowIsDroppedAndNeverReachesALaterOne) {
   std::shared_ptr<ui::Window> first = make_intro_window(app());
   desktop().show_modal(first);
 
-  ui::ImagePtr shown_in_b = default_poster();
+  ImagePtr shown_in_b = default_poster();
   desktop().queue_modal_action([&](ui::Window& intro) {
     // B's own answer (no image) arrives first; A's poster ends while B is still open.
     EXPECT_TRUE(headless::eventually([&] { return poster_box(intro).picture() == nullptr; }));

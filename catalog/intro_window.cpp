@@ -3,9 +3,9 @@
 #include "app/app.h"
 #include "app/ui/gbk_layout.h"
 #include "catalog/catalog.h"
+#include "image/default_poster.h"
+#include "image/jpeg_decode.h"
 #include "net/fetch.h"
-#include "platform/jpeg/default_poster.h"
-#include "platform/jpeg/jpeg_decode.h"
 #include "text/codepage.h"
 #include "text/text.h"
 
@@ -59,7 +59,7 @@ void show_intro(App& app, const std::shared_ptr<ui::Window>& window) {
 }
 
 void load_poster(const ui::WindowHandle& window, const std::string& poster_url) {
-  ui::ImagePtr poster = decode_jpeg(fetch_url(poster_url));
+  ImagePtr poster = decode_jpeg(fetch_url(poster_url));
   if (auto target = window.lock())
     target->picture_box(gbk("图片框1")).set_picture(std::move(poster));
 }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/jpeg/jpeg_decode.h"
+#include "image/jpeg_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   auto image = vexlune::decode_jpeg({reinterpret_cast<const char*>(data), size});

@@ -36,7 +36,7 @@ endpoints=(
 [[ -n "${VEXLUNE_NOTICE_POST:-}" ]] && endpoints+=("-DVEXLUNE_NOTICE_POST=$VEXLUNE_NOTICE_POST")
 cmake -S . -B "$build" "${endpoints[@]}" >/dev/null
 cmake --build "$build" -j2 --target vexlune vexlune_xwindow vexlune-server
-program=$build/platform/wx/vexlune
+program=$build/program/vexlune
 xwindow=$build/platform/wx/vexlune_xwindow
 server=$build/server/vexlune-server
 

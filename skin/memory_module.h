@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/x86/machine.h"
+#include "x86/machine.h"
 
 namespace vexlune {
 

@@ -1,6 +1,6 @@
 #include "skin/skin_host.h"
 
-#include "platform/x86/machine.h"
+#include "x86/machine.h"
 
 namespace vexlune {
 namespace {

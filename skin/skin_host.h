@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "platform/x86/host_module.h"
 #include "skin/skin_style.h"
+#include "x86/host_module.h"
 
 namespace vexlune {
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/ui/image.h"
 #include "app/ui/layout.h"
+#include "image/image.h"
 #include "text/text_rows.h"
 
 namespace vexlune::ui {

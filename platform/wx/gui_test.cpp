@@ -357,7 +357,7 @@ TEST_F(MainWindowGui, AModalWindowFromAWorkerShowsItsModelAndReturnsWhenClosed) 
     });
     ASSERT_TRUE(wait_until([this] { return backend.wx_desktop().top_dialog() != nullptr; }));
     // A later worker write, like a poster arriving, still reaches the open window.
-    auto image = std::make_shared<ui::Image>(ui::Image{2, 2, std::vector<std::uint8_t>(12, 200)});
+    auto image = std::make_shared<Image>(Image{2, 2, std::vector<std::uint8_t>(12, 200)});
     modal->picture_box(gbk("图片框1")).set_picture(image);
     EXPECT_TRUE(wait_until([&] {
       WindowView* view = backend.wx_desktop().view_of(*modal);

@@ -16,7 +16,7 @@ PictureView::PictureView(wxWindow* parent, const wxPoint& place, const wxSize& s
 }
 
 void PictureView::sync_from_model() {
-  ui::ImagePtr picture = model_.picture();
+  ImagePtr picture = model_.picture();
   const int mode = model_.display_mode();
   if (picture == shown_ && mode == mode_) return;
   shown_ = picture;

@@ -24,7 +24,7 @@ class PictureView : public wxWindow {
   void on_paint(wxPaintEvent& event);
 
   ui::PictureBox& model_;
-  ui::ImagePtr shown_;
+  ImagePtr shown_;
   wxImage image_;
   int mode_ = 0;
 };

@@ -1,4 +1,4 @@
-#include "platform/jpeg/jpeg_decode.h"
+#include "image/jpeg_decode.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include <jpeglib.h>
 
-#include "platform/jpeg/default_poster.h"
+#include "image/default_poster.h"
 
 namespace vexlune {
 namespace {
@@ -82,12 +82,12 @@ std::string with_declared_size(std::string jpeg, int width, int height) {
   return jpeg;
 }
 
-const std::uint8_t* pixel(const ui::Image& image, int x, int y) {
+const std::uint8_t* pixel(const Image& image, int x, int y) {
   return &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
 }
 
 TEST(DecodeJpeg, DefaultPosterIsA128By144Picture) {
-  ui::ImagePtr poster = default_poster();
+  ImagePtr poster = default_poster();
   ASSERT_NE(poster, nullptr);
   EXPECT_EQ(poster->width, DEFAULT_POSTER_WIDTH);
   EXPECT_EQ(poster->height, DEFAULT_POSTER_HEIGHT);
@@ -110,7 +110,7 @@ TEST(DecodeJpeg, EveryColourLayoutComesOutAsRgb) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ui::ImagePtr image = decode_jpeg(encode(c.picture));
+    ImagePtr image = decode_jpeg(encode(c.picture));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width, c.picture.width);
     EXPECT_EQ(image->height, c.picture.height);
@@ -161,7 +161,7 @@ TEST(DecodeJpeg, AnyFileEndingBeforeItsEndMarkerIsRefused) {
 }
 
 TEST(DecodeJpeg, TrailingBytesAfterTheEndMarkerAreIgnored) {
-  ui::ImagePtr image = decode_jpeg(encode({32, 16, JCS_RGB, false}) + "<html>junk</html>");
+  ImagePtr image = decode_jpeg(encode({32, 16, JCS_RGB, false}) + "<html>junk</html>");
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->height, 16);
 }

@@ -1,12 +1,12 @@
-#include "platform/jpeg/default_poster.h"
+#include "image/default_poster.h"
 
-#include "platform/jpeg/jpeg_decode.h"
+#include "image/jpeg_decode.h"
 
 namespace vexlune {
 namespace {
 
 const unsigned char POSTER_JPEG[] = {
-#include "platform/jpeg/default_poster.inc"
+#include "image/default_poster.inc"
 };
 
 }  // namespace
@@ -15,8 +15,8 @@ std::string_view default_poster_jpeg() {
   return {reinterpret_cast<const char*>(POSTER_JPEG), sizeof POSTER_JPEG};
 }
 
-ui::ImagePtr default_poster() {
-  static const ui::ImagePtr decoded = decode_jpeg(default_poster_jpeg());
+ImagePtr default_poster() {
+  static const ImagePtr decoded = decode_jpeg(default_poster_jpeg());
   return decoded;
 }
 

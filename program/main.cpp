@@ -8,11 +8,9 @@
 #include <unistd.h>
 
 #include "app/program.h"
-#include "board/install.h"
-#include "catalog/install.h"
 #include "net/init.h"
 #include "platform/wx/backend.h"
-#include "search/install.h"
+#include "program/install_features.h"
 
 namespace {
 
@@ -31,11 +29,7 @@ int main(int argc, char** argv) {
 
   vexlune::wx::WxBackend backend(argc, argv);
   std::shared_ptr<vexlune::App> app =
-      vexlune::start_app(backend, vexlune::Endpoints::compiled(), [](vexlune::App& a) {
-        vexlune::install_catalog(a);
-        vexlune::install_search(a);
-        vexlune::install_board(a);
-      });
+      vexlune::start_app(backend, vexlune::Endpoints::compiled(), vexlune::install_features);
   if (!app) {
     std::fprintf(stderr, "vexlune: cannot open the display\n");
     return 1;

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "app/ui/image.h"
+#include "image/image.h"
 
 namespace vexlune {
 
@@ -14,6 +14,6 @@ inline constexpr int DEFAULT_POSTER_HEIGHT = 144;
 std::string_view default_poster_jpeg();
 
 // The placeholder decoded once and shared by every window that shows it.
-ui::ImagePtr default_poster();
+ImagePtr default_poster();
 
 }  // namespace vexlune

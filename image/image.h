@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-namespace vexlune::ui {
+namespace vexlune {
 
 struct Image {
   int width = 0;
@@ -15,4 +15,4 @@ struct Image {
 
 using ImagePtr = std::shared_ptr<const Image>;
 
-}  // namespace vexlune::ui
+}  // namespace vexlune

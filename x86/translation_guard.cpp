@@ -1,4 +1,4 @@
-#include "platform/x86/translation_guard.h"
+#include "x86/translation_guard.h"
 
 #include <capstone/capstone.h>
 

@@ -1,4 +1,4 @@
-#include "platform/jpeg/jpeg_decode.h"
+#include "image/jpeg_decode.h"
 
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE
@@ -72,7 +72,7 @@ void cmyk_to_rgb(const JSAMPLE* cmyk, std::uint8_t* rgb, JDIMENSION width) {
 
 // Everything that libjpeg can jump out of lives here, with no C++ object of its own: the
 // objects it fills belong to the caller and stay valid after a jump.
-bool decode_into(Decoder& d, std::string_view bytes, ui::Image& out) {
+bool decode_into(Decoder& d, std::string_view bytes, Image& out) {
   if (setjmp(d.escape)) return false;
 
   d.info.client_data = &d;
@@ -114,9 +114,9 @@ bool decode_into(Decoder& d, std::string_view bytes, ui::Image& out) {
 
 }  // namespace
 
-ui::ImagePtr decode_jpeg(std::string_view bytes) {
+ImagePtr decode_jpeg(std::string_view bytes) {
   if (bytes.empty()) return nullptr;
-  auto image = std::make_shared<ui::Image>();
+  auto image = std::make_shared<Image>();
   Decoder decoder;
   if (!decode_into(decoder, bytes, *image)) return nullptr;
   return image;

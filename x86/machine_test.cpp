@@ -1,4 +1,4 @@
-#include "platform/x86/machine.h"
+#include "x86/machine.h"
 
 #include <gtest/gtest.h>
 

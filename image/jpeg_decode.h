@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/ui/image.h"
+#include "image/image.h"
 
 namespace vexlune {
 
@@ -20,6 +20,6 @@ inline constexpr int MAX_JPEG_SCANS = 100;
 // bytes are empty, not a JPEG, corrupt past repair, too large, or end before the end-of-image
 // marker: a truncated poster counts as undecodable rather than showing a grey remainder.
 // Bytes after the end-of-image marker are ignored.
-ui::ImagePtr decode_jpeg(std::string_view bytes);
+ImagePtr decode_jpeg(std::string_view bytes);
 
 }  // namespace vexlune

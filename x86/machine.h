@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/x86/host_module.h"
-#include "platform/x86/translation_guard.h"
+#include "x86/host_module.h"
+#include "x86/translation_guard.h"
 
 struct uc_struct;
 
