@@ -57,6 +57,8 @@ void App::run_exit_routine() {
     routine = std::move(exit_routine_);
   }
   if (routine) routine(*this);
+  for (const auto& hook : hooks.exit)
+    hook(*this);
 }
 
 }  // namespace vexlune

@@ -11,11 +11,13 @@
 #include <mutex>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/endpoints.h"
 #include "app/main_window_controls.h"
 #include "app/ui/desktop.h"
+#include "app/ui/style.h"
 #include "app/ui/window.h"
 
 namespace vexlune {
@@ -28,12 +30,20 @@ struct PageLoaders {
   std::function<void(App&)> board;                   // page 3
 };
 
+// What features add to the program's start and end, run in the order they were installed.
+struct FeatureHooks {
+  std::vector<std::function<void(App&)>> main_window_created;  // first in its creation handler
+  std::vector<std::function<void(App&)>> exit;                 // after the exit routine
+};
+
 class App : public std::enable_shared_from_this<App> {
  public:
   static std::shared_ptr<App> create(Endpoints endpoints, std::shared_ptr<ui::Desktop> desktop);
 
   AppState state;
   PageLoaders loaders;
+  FeatureHooks hooks;
+  ui::Appearance appearance;
 
   const Endpoints& endpoints() const { return endpoints_; }
   ui::Desktop& desktop() const { return *desktop_; }
@@ -58,7 +68,8 @@ class App : public std::enable_shared_from_this<App> {
 
   // The routine the program runs at its end, after the event loop (release_app_state).
   void set_exit_routine(std::function<void(App&)> routine);
-  // Runs the exit routine the first time it is called; later calls do nothing.
+  // Runs the exit routine, then the features' exit hooks, the first time it is called; later
+  // calls do nothing.
   void run_exit_routine();
   bool exit_routine_ran() const { return exit_routine_ran_.load(); }
 

@@ -8,13 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "skin/skin_state.h"
-
 namespace vexlune {
 
-// The skinning fields (skin_module, skin_data, skin_hue, skin_saturation, skin_brightness) are
-// its SkinState part, which skin/ works on without knowing the rest.
-struct AppState : SkinState {
+struct AppState {
   std::string selected_link;
   std::atomic<std::int32_t> search_first{0};
   std::string site_filter;
@@ -36,13 +32,12 @@ struct AppState : SkinState {
   std::atomic<std::int32_t> notice_version_base{0};
 };
 
-// Builds what a fresh AppState needs beyond zeros and empty texts: empty hit arrays and an
-// empty skin module.
+// Builds what a fresh AppState needs beyond zeros and empty texts: empty hit arrays.
 void init_app_state(AppState& state);
 
-// The exit routine. Frees the skin module object (the mapped library is never unloaded) and
-// the fields only the UI thread touches. site_filter and selected_poster_url are left to the
-// App's end: a search or poster worker that outlives the window may still read them.
+// The exit routine. Frees the fields only the UI thread touches. site_filter and
+// selected_poster_url are left to the App's end: a search or poster worker that outlives the window
+// may still read them.
 void release_app_state(AppState& state);
 
 }  // namespace vexlune

@@ -51,19 +51,15 @@ TEST(App, AWorkerKeepsTheAppAliveUntilItEnds) {
 TEST(AppState, ReleaseAfterUseLeavesNothingAndMayRunAgain) {
   AppState state;
   init_app_state(state);
-  ASSERT_TRUE(state.skin_module);
   state.hit_names = {"a", "b"};
   state.hit_intros = {"x", "y"};
   state.selected_link = "link";
-  state.skin_data = ".SHE";
   release_app_state(state);
-  EXPECT_FALSE(state.skin_module);
   EXPECT_TRUE(state.hit_names.empty());
   EXPECT_TRUE(state.hit_intros.empty());
   EXPECT_TRUE(state.selected_link.empty());
-  EXPECT_TRUE(state.skin_data.empty());
   release_app_state(state);  // a second run finds nothing to free
-  EXPECT_FALSE(state.skin_module);
+  EXPECT_TRUE(state.hit_names.empty());
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "app/main_window_layout.h"
 #include "app/notice_page.h"
 #include "app/open_link.h"
-#include "skin/skin.h"
 #include "text/codepage.h"
 #include "text/text.h"
 
@@ -38,7 +37,8 @@ void bind_main_window(App& app) {
 
 void main_window_created(App& app) {
   const MainWindowControls& controls = app.controls();
-  attach_skin(app.state, SKIN_FILE, "", 180, 0, 0);
+  for (const auto& hook : app.hooks.main_window_created)
+    hook(app);
   app.state.notice_version_base = 3;
   controls.tabs.set_current_page(PAGE_REQUEST);
   for (ui::Control* menu : {&controls.catalog_menu, &controls.search_menu, &controls.board_menu})

@@ -2,7 +2,6 @@
 
 #include "app/main_window.h"
 #include "net/init.h"
-#include "skin/skin.h"
 
 namespace vexlune {
 namespace {
@@ -22,7 +21,6 @@ std::shared_ptr<App> start_app(Backend& backend, const Endpoints& endpoints,
   std::shared_ptr<App> app = App::create(endpoints, backend.desktop());
   init_app_state(app->state);
   app->set_exit_routine([](App& ending) { release_app_state(ending.state); });
-  load_skin_library(app->state);
   bind_main_window(*app);
   if (install) install(*app);
   backend.create_window(*app, app->main_window());

@@ -16,7 +16,7 @@ namespace {
 std::shared_ptr<vexlune::x86::Machine> make_machine() {
   auto machine = std::make_shared<vexlune::x86::Machine>();
   machine->set_call_budget(std::chrono::milliseconds(5));
-  machine->add_host_module(vexlune::skin_host_module(std::make_shared<vexlune::SkinStyle>()));
+  machine->add_host_module(vexlune::skin_host_module(std::make_shared<vexlune::ui::Style>()));
   auto any = [](vexlune::x86::Machine&, std::span<const std::uint32_t>) { return 1u; };
   machine->add_host_module({"test_host.dll", {{"Note", 0, 1, true, any}, {"", 23, 1, true, any}}});
   return machine;

@@ -29,7 +29,7 @@ int attach_skin(SkinState& state, std::string_view skin, std::string_view passwo
   x86::Machine& machine = state.skin_module->machine();
   const Address data = address_of_bytes(machine, skin);
   const Address secret = address_of_text(machine, password);
-  *state.skin_style = SkinStyle{};
+  *state.skin_style = ui::Style{};
   return static_cast<int>(
       call_by_address(machine, attach, data, static_cast<std::uint32_t>(skin.size()), secret,
                       static_cast<std::uint32_t>(hue), static_cast<std::uint32_t>(saturation),

@@ -17,10 +17,11 @@ std::string read_text(const x86::Machine& machine, x86::Address address) {
 
 }  // namespace
 
-x86::HostModule skin_host_module(std::shared_ptr<SkinStyle> style) {
+x86::HostModule skin_host_module(std::shared_ptr<ui::Style> style) {
   auto set_colour = [style](x86::Machine&, std::span<const std::uint32_t> args) -> std::uint32_t {
     const std::uint32_t part = args[0];
-    if (part >= 1 && part <= SKIN_PART_LAST) style->colours[part] = args[1] & 0xFFFFFF;
+    // The library numbers the parts as ui::StylePart does.
+    if (part >= 1 && part <= ui::STYLE_PART_LAST) style->colours[part] = args[1] & 0xFFFFFF;
     return 0;
   };
   auto set_font = [style](x86::Machine& machine,
@@ -31,7 +32,7 @@ x86::HostModule skin_host_module(std::shared_ptr<SkinStyle> style) {
     // Sizes and weights a window could sensibly use; anything else keeps the desktop's font.
     if (args[0] == 1 && !face.empty() && points >= 6 && points <= 32 && weight >= 100 &&
         weight <= 900)
-      style->font = SkinFont{std::move(face), points, weight};
+      style->font = ui::StyleFont{std::move(face), points, weight};
     return 0;
   };
   return {"skin_host.dll",

@@ -27,11 +27,11 @@ TEST_F(SkinTest, OurLibraryMapsAndDrawsTheSkinsColoursAsWritten) {
   EXPECT_EQ(attach_skin(state, SKIN_FILE, "", 180, 0, 0), 1);
   EXPECT_EQ(state.skin_data, SKIN_FILE);
   EXPECT_EQ(state.skin_hue, 180);
-  const SkinStyle& style = *state.skin_style;
-  EXPECT_EQ(style.colour(SkinPart::WindowBackground), 0xF4F1EAu);
-  EXPECT_EQ(style.colour(SkinPart::ControlText), 0x26221Du);
-  EXPECT_EQ(style.colour(SkinPart::Link), 0x1C5D99u);
-  EXPECT_EQ(style.colour(SkinPart::SelectionText), 0x14304Fu);
+  const ui::Style& style = *state.skin_style;
+  EXPECT_EQ(style.colour(ui::StylePart::WindowBackground), 0xF4F1EAu);
+  EXPECT_EQ(style.colour(ui::StylePart::ControlText), 0x26221Du);
+  EXPECT_EQ(style.colour(ui::StylePart::Link), 0x1C5D99u);
+  EXPECT_EQ(style.colour(ui::StylePart::SelectionText), 0x14304Fu);
   ASSERT_TRUE(style.font);
   EXPECT_EQ(style.font->face, "Noto Sans CJK SC");
   EXPECT_EQ(style.font->points, 9);
@@ -42,10 +42,10 @@ TEST_F(SkinTest, TheDarkPreferenceSwapsInTheDarkSkin) {
   state.prefer_dark_skin = true;
   EXPECT_EQ(attach_skin(state, SKIN_FILE, "", 180, 0, 0), 1);
   EXPECT_EQ(state.skin_data, SKIN_FILE_DARK);
-  EXPECT_EQ(state.skin_style->colour(SkinPart::WindowBackground), 0x1F2328u);
+  EXPECT_EQ(state.skin_style->colour(ui::StylePart::WindowBackground), 0x1F2328u);
   // Only our own constant is swapped; other skins are taken as given.
   EXPECT_EQ(attach_skin(state, std::string(SKIN_FILE), "", 180, 0, 0), 1);
-  EXPECT_EQ(state.skin_style->colour(SkinPart::WindowBackground), 0xF4F1EAu);
+  EXPECT_EQ(state.skin_style->colour(ui::StylePart::WindowBackground), 0xF4F1EAu);
 }
 
 TEST_F(SkinTest, HueSaturationAndBrightnessShiftTheColours) {
@@ -66,7 +66,7 @@ TEST_F(SkinTest, HueSaturationAndBrightnessShiftTheColours) {
   };
   for (const Case& c : cases) {
     ASSERT_EQ(attach_skin(state, SKIN_FILE, "", c.hue, c.saturation, c.brightness), 1);
-    const std::uint32_t link = state.skin_style->colour(SkinPart::Link).value_or(0x123456);
+    const std::uint32_t link = state.skin_style->colour(ui::StylePart::Link).value_or(0x123456);
     EXPECT_TRUE(c.holds(link)) << c.what << ": " << std::hex << link;
   }
 }

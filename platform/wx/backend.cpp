@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 #include "platform/wx/display_text.h"
-#include "platform/wx/skin_style.h"
+#include "platform/wx/style_sheet.h"
 
 namespace vexlune::wx {
 namespace {
@@ -56,7 +56,7 @@ bool WxBackend::init_toolkit() {
 }
 
 void WxBackend::create_window(App& app, ui::Window& window) {
-  note_desktop_theme(app.state);
+  note_desktop_theme(app.appearance);
   std::shared_ptr<ui::Window> model =
       &window == &app.main_window() ? app.main_window_ptr()
                                     : std::shared_ptr<ui::Window>(app.shared_from_this(), &window);
@@ -81,7 +81,7 @@ void WxBackend::on_close() {
 
 void WxBackend::run_event_loop(App& app) {
   if (!frame_) return;
-  use_skin_style(*app.state.skin_style);
+  use_style(*app.appearance.style);
   main_view_->sync_all();
   frame_->Show();
   if (!closing_) {

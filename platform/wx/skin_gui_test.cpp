@@ -66,9 +66,9 @@ class SkinGui : public GuiTest {
                     .blog_url = "http://127.0.0.1:9",
                     .notice_post = "test",
                     .search_url = "http://127.0.0.1:9"},
-          [look](App& app) {
+          [this, look](App&) {
             // A library that failed to map: the module stays empty.
-            if (look == Look::Unskinned) app.state.skin_module = std::make_unique<MemoryModule>();
+            if (look == Look::Unskinned) skin->skin_module = std::make_unique<MemoryModule>();
           });
     std::uint32_t colour = 0;
     run([&] {
@@ -131,17 +131,17 @@ TEST_F(SkinGui, UnskinnedTheWindowKeepsTheDesktopLook) {
   EXPECT_NE(colour, 0xF4F1EAu);
   EXPECT_NE(colour, 0x1F2328u);
   EXPECT_NE(colour, 0xDEADBEEFu);
-  EXPECT_TRUE(app->state.skin_style->empty());
+  EXPECT_TRUE(app->appearance.style->empty());
 }
 
 TEST_F(SkinGui, TheDefaultSkinPaintsTheWindowBackground) {
   EXPECT_EQ(background_with(Look::Default), 0xF4F1EAu);
-  EXPECT_FALSE(app->state.prefer_dark_skin);
+  EXPECT_FALSE(skin->prefer_dark_skin);
 }
 
 TEST_F(SkinGui, ADesktopPreferringDarkGetsTheDarkSkin) {
   EXPECT_EQ(background_with(Look::Dark), 0x1F2328u);
-  EXPECT_TRUE(app->state.prefer_dark_skin);
+  EXPECT_TRUE(skin->prefer_dark_skin);
 }
 
 // The skin is attached once, for the main window; a message box and a results window opened

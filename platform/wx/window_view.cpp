@@ -20,7 +20,7 @@
 #include "platform/wx/label_wrap.h"
 #include "platform/wx/list_view.h"
 #include "platform/wx/picture_view.h"
-#include "platform/wx/skin_style.h"
+#include "platform/wx/style_sheet.h"
 
 namespace vexlune::wx {
 namespace {

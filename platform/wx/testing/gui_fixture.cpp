@@ -55,7 +55,10 @@ void GuiTest::TearDown() {
 }
 
 void GuiTest::start(const Endpoints& endpoints, const FeatureInstaller& install) {
-  app = start_app(backend, endpoints, install);
+  app = start_app(backend, endpoints, [this, &install](App& starting) {
+    skin = install_skin(starting);
+    if (install) install(starting);
+  });
   ASSERT_TRUE(app);
 }
 

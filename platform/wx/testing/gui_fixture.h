@@ -17,6 +17,7 @@
 #include "app/app.h"
 #include "app/program.h"
 #include "platform/wx/backend.h"
+#include "skin/install.h"
 #include "text/codepage.h"
 
 namespace vexlune::wx::testing {
@@ -40,7 +41,8 @@ class GuiTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Starts the App as the program does (creation handler and notice page included).
+  // Starts the App as the program does (the skin, the creation handler and the notice page
+  // included), with the features `install` adds.
   void start(const Endpoints& endpoints, const FeatureInstaller& install = {});
   // Runs the event loop until the main window closes; `script` runs meanwhile on another
   // thread and the window is closed after it, whatever it did.
@@ -70,6 +72,7 @@ class GuiTest : public ::testing::Test {
 
   WxBackend backend{0, nullptr, ViewOptions{.web_views = false}};
   std::shared_ptr<App> app;
+  std::shared_ptr<SkinState> skin;  // set before `install` runs
 };
 
 template <typename Job>

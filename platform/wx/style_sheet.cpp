@@ -1,4 +1,4 @@
-#include "platform/wx/skin_style.h"
+#include "platform/wx/style_sheet.h"
 
 #include <gtk/gtk.h>
 
@@ -13,8 +13,8 @@ namespace vexlune::wx {
 namespace {
 
 // The style in use; the UI thread alone reads and writes it.
-SkinStyle& active_style() {
-  static SkinStyle style;
+ui::Style& active_style() {
+  static ui::Style style;
   return style;
 }
 
@@ -32,27 +32,28 @@ wxColour wx_colour(std::uint32_t rgb) {
 struct CssRule {
   const char* selector;
   const char* property;
-  SkinPart part;
+  ui::StylePart part;
 };
 
 const CssRule CSS_RULES[] = {
     {"window, dialog, .background, notebook, notebook > stack, notebook > header, "
      "notebook > header tab, frame, scrolledwindow, viewport",
-     "background-color", SkinPart::WindowBackground},
+     "background-color", ui::StylePart::WindowBackground},
     {"window, dialog, label, notebook > header tab label, radiobutton, radiobutton label, "
      "checkbutton label, frame > label",
-     "color", SkinPart::WindowText},
+     "color", ui::StylePart::WindowText},
     {"notebook > header tab:checked, button, entry, textview, textview text, treeview.view",
-     "background-color", SkinPart::ControlBackground},
-    {"button, button label, entry, textview text, treeview.view", "color", SkinPart::ControlText},
-    {"link, *:link, button.link label", "color", SkinPart::Link},
+     "background-color", ui::StylePart::ControlBackground},
+    {"button, button label, entry, textview text, treeview.view", "color",
+     ui::StylePart::ControlText},
+    {"link, *:link, button.link label", "color", ui::StylePart::Link},
     {"selection, entry selection, textview text selection, treeview.view:selected, row:selected",
-     "background-color", SkinPart::SelectionBackground},
+     "background-color", ui::StylePart::SelectionBackground},
     {"selection, entry selection, textview text selection, treeview.view:selected, row:selected",
-     "color", SkinPart::SelectionText},
+     "color", ui::StylePart::SelectionText},
 };
 
-std::string style_sheet(const SkinStyle& style) {
+std::string style_sheet(const ui::Style& style) {
   std::string css;
   for (const CssRule& rule : CSS_RULES) {
     if (!style.colour(rule.part)) continue;
@@ -60,7 +61,7 @@ std::string style_sheet(const SkinStyle& style) {
            css_colour(style.colour(rule.part)) + "; }\n";
   }
   // Buttons and tabs draw gradients over their background colour unless told not to.
-  if (style.colour(SkinPart::ControlBackground))
+  if (style.colour(ui::StylePart::ControlBackground))
     css += "button, notebook > header tab { background-image: none; }\n";
   if (style.font) {
     css += "* { font-family: \"" + style.font->face +
@@ -76,7 +77,7 @@ bool ends_with_dark(std::string_view theme) {
 
 }  // namespace
 
-void note_desktop_theme(SkinState& state) {
+void note_desktop_theme(ui::Appearance& appearance) {
   gboolean prefer_dark = FALSE;
   gchar* theme = nullptr;
   if (GtkSettings* settings = gtk_settings_get_default()) {
@@ -84,12 +85,12 @@ void note_desktop_theme(SkinState& state) {
                  &theme, nullptr);
   }
   const char* forced = std::getenv("GTK_THEME");
-  state.prefer_dark_skin =
+  appearance.prefers_dark =
       prefer_dark || (theme && ends_with_dark(theme)) || (forced && ends_with_dark(forced));
   g_free(theme);
 }
 
-void use_skin_style(const SkinStyle& style) {
+void use_style(const ui::Style& style) {
   active_style() = style;
   static GtkCssProvider* provider = nullptr;
   GdkScreen* screen = gdk_screen_get_default();
@@ -104,7 +105,7 @@ void use_skin_style(const SkinStyle& style) {
 }
 
 wxColour label_colour(std::uint32_t bgr) {
-  const std::optional<std::uint32_t> text = active_style().colour(SkinPart::WindowText);
+  const std::optional<std::uint32_t> text = active_style().colour(ui::StylePart::WindowText);
   return bgr == 0 && text ? wx_colour(*text) : to_wx_colour(bgr);
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/main_window_layout.h"
 #include "app/test_support.h"
+#include "skin/install.h"
 #include "skin/skin.h"
 #include "text/codepage.h"
 
@@ -26,10 +27,10 @@ struct Snapshot {
   int skin_hue = -1;
   std::string status_part5;
 
-  static Snapshot of(App& app) {
+  static Snapshot of(App& app, const SkinState& skin) {
     ui::Window& window = app.main_window();
     Snapshot s;
-    s.state_built = app.state.skin_module != nullptr;
+    s.state_built = skin.skin_module != nullptr;
     s.released = app.exit_routine_ran();
     s.version_base = app.state.notice_version_base;
     s.load_idle = app.state.load_idle;
@@ -37,7 +38,7 @@ struct Snapshot {
     s.menus_hidden = true;
     for (const char* menu : {"菜单", "搜索菜单", "群共享菜单"})
       s.menus_hidden = s.menus_hidden && !window.control(gbk(menu)).visible();
-    s.skin_hue = app.state.skin_hue;
+    s.skin_hue = skin.skin_hue;
     s.status_part5 = window.status_bar(gbk("状态条1")).part_text(5);
     return s;
   }
@@ -49,28 +50,31 @@ TEST(ProgramStart, RunsItsStepsInOrderAndReleasesOnceAfterTheEventLoop) {
   std::atomic<App*> starting{nullptr};
   Snapshot at_create_window, at_notice_fetch, in_event_loop;
   std::shared_ptr<App> kept;
+  std::shared_ptr<SkinState> skin;
 
   blog.answer([&](const testing::Request&) {
-    at_notice_fetch = Snapshot::of(*starting.load());
+    at_notice_fetch = Snapshot::of(*starting.load(), *skin);
     return testing::Response{.body = "状态条=S</P>版本号=9</P>"};
   });
   backend.script().set_message_box_handler([&](const headless::MessageBox&) {
     // The prompt comes after the status text was shown.
-    EXPECT_EQ(Snapshot::of(*starting.load()).status_part5, "S");
+    EXPECT_EQ(Snapshot::of(*starting.load(), *skin).status_part5, "S");
     return ui::ANSWER_NO;
   });
   backend.set_on_create_window([&](App& app) {
     starting = &app;
-    at_create_window = Snapshot::of(app);
+    at_create_window = Snapshot::of(app, *skin);
   });
   backend.set_session([&](App& app) {
-    in_event_loop = Snapshot::of(app);
+    in_event_loop = Snapshot::of(app, *skin);
     EXPECT_EQ(app.main_window().list(gbk("超级列表框1")).row_count(), 0);
     EXPECT_EQ(app.main_window().list(gbk("群共享列表框")).row_count(), 0);
     kept = app.shared_from_this();
   });
 
-  EXPECT_EQ(program_start(backend, test_endpoints(blog.url())), 0);
+  EXPECT_EQ(program_start(backend, test_endpoints(blog.url()),
+                          [&](App& app) { skin = install_skin(app); }),
+            0);
 
   EXPECT_EQ(backend.calls(), (std::vector<std::string>{"init_toolkit", "create_window MainWindow",
                                                        "run_event_loop", "event_loop_ended"}));
@@ -95,10 +99,10 @@ TEST(ProgramStart, RunsItsStepsInOrderAndReleasesOnceAfterTheEventLoop) {
 
   ASSERT_TRUE(kept);
   EXPECT_TRUE(kept->exit_routine_ran());
-  EXPECT_FALSE(kept->state.skin_module);
-  EXPECT_EQ(kept->state.skin_data, "");
-  EXPECT_EQ(kept->state.skin_saturation, 0);
-  EXPECT_EQ(kept->state.skin_brightness, 0);
+  EXPECT_FALSE(skin->skin_module);
+  EXPECT_EQ(skin->skin_data, "");
+  EXPECT_EQ(skin->skin_saturation, 0);
+  EXPECT_EQ(skin->skin_brightness, 0);
   EXPECT_EQ(blog.requests().size(), 1u);
   kept->wait_for_workers(10000);
 }
@@ -114,13 +118,14 @@ TEST(ProgramStart, WithoutAToolkitEndsBeforeBuildingAnything) {
 }
 
 TEST(ProgramStart, CreationHandlerAttachesTheSkinAndLeavesTheRestAlone) {
-  StartedProgram program;
-  AppState& state = program.app->state;
+  std::shared_ptr<SkinState> skin;
+  StartedProgram program([&](App& app) { skin = install_skin(app); });
+  const SkinState& state = *skin;
   EXPECT_EQ(state.skin_data, SKIN_FILE);
   EXPECT_EQ(state.skin_hue, 180);
   ASSERT_TRUE(state.skin_module);
   EXPECT_NE(state.skin_module->base_address(), 0u);
-  EXPECT_EQ(state.skin_style->colour(SkinPart::WindowBackground), 0xF4F1EAu);
+  EXPECT_EQ(program.app->appearance.style->colour(ui::StylePart::WindowBackground), 0xF4F1EAu);
   ui::Window& window = program.window();
   EXPECT_EQ(window.title(), gbk("Vexlune资源器[最新最全的电影资源] v 3.0"));
   for (const auto& control : window.controls()) {
@@ -140,7 +145,9 @@ TEST(ProgramEnd, ClosingWhileAWorkerIgnoresTheStopLeavesItsStateInPlace) {
   auto finish = std::make_shared<std::atomic<bool>>(false);
   auto answer_after_close = std::make_shared<std::atomic<int>>(-1);
   std::weak_ptr<App> weak;
+  std::shared_ptr<SkinState> skin;
   auto install = [&](App& app) {
+    skin = install_skin(app);
     app.loaders.catalog[0] = [finish, answer_after_close](App& loading) {
       ui::Window& window = loading.main_window();
       loading.state.load_idle = 0;
@@ -168,12 +175,26 @@ TEST(ProgramEnd, ClosingWhileAWorkerIgnoresTheStopLeavesItsStateInPlace) {
   ASSERT_TRUE(app);
   EXPECT_TRUE(app->stop_requested());
   EXPECT_FALSE(app->exit_routine_ran());
-  EXPECT_TRUE(app->state.skin_module);
+  EXPECT_TRUE(skin->skin_module);
   EXPECT_EQ(app->state.load_idle, 0);
   app.reset();
   *finish = true;
   EXPECT_TRUE(headless::eventually([&] { return weak.expired(); }));
   EXPECT_EQ(*answer_after_close, ui::ANSWER_NO);
+}
+
+TEST(SkinFeature, TheExitRoutineFreesTheSkinOnce) {
+  headless::HeadlessBackend backend;
+  ASSERT_TRUE(backend.init_toolkit());
+  auto app = App::create(test_endpoints("http://127.0.0.1:9"), backend.desktop());
+  const std::shared_ptr<SkinState> skin = install_skin(*app);
+  ASSERT_TRUE(skin->skin_module);
+  skin->skin_data = ".SHE";
+  app->run_exit_routine();
+  EXPECT_FALSE(skin->skin_module);
+  EXPECT_TRUE(skin->skin_data.empty());
+  app->run_exit_routine();  // a second run finds nothing to free
+  EXPECT_FALSE(skin->skin_module);
 }
 
 }  // namespace
