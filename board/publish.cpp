@@ -51,23 +51,28 @@ void publish_group(App& app, BoardSession& session, const PublishRequest& reques
   const std::string nickname_reply =
       web_request_text(url, 1, set_nickname_body(request.name), nullptr, &jar);
   if (!nickname_accepted(nickname_reply)) {
-    app.desktop().message_box(refusal_message(nickname_reply), ui::MB_OK_INFORMATION, gbk("错误"));
-    c.publish_button.set_disabled(false);
+    session.window.run_if_open([&](ui::Window&) {
+      app.desktop().message_box(refusal_message(nickname_reply), ui::MB_OK_INFORMATION,
+                                gbk("错误"));
+      c.publish_button.set_disabled(false);
+    });
     return;
   }
   const std::string reply =
       web_request_text(url, 1, publish_body(request.name, request.address, request.intro), &jar);
-  c.publish_button.set_disabled(false);
-  if (publish_succeeded(reply)) {
-    app.desktop().message_box(gbk("发布成功，刷新一下软件就可以显示了！"), ui::MB_OK_INFORMATION,
-                              gbk("成功"));
-    return;
-  }
-  // Too long, too many posts, or no answer at all: said, not swallowed.
-  const std::string why = refusal_message(reply);
-  app.desktop().message_box(
-      why.empty() ? gbk("发布失败，请稍后再试！") : concat(gbk("发布失败："), why),
-      ui::MB_OK_INFORMATION, gbk("提示"));
+  session.window.run_if_open([&](ui::Window&) {
+    c.publish_button.set_disabled(false);
+    if (publish_succeeded(reply)) {
+      app.desktop().message_box(gbk("发布成功，刷新一下软件就可以显示了！"), ui::MB_OK_INFORMATION,
+                                gbk("成功"));
+      return;
+    }
+    // Too long, too many posts, or no answer at all: said, not swallowed.
+    const std::string why = refusal_message(reply);
+    app.desktop().message_box(
+        why.empty() ? gbk("发布失败，请稍后再试！") : concat(gbk("发布失败："), why),
+        ui::MB_OK_INFORMATION, gbk("提示"));
+  });
 }
 
 }  // namespace vexlune

@@ -30,7 +30,7 @@ std::string publish_refusal(std::string_view name, std::string_view address,
 void publish_clicked(App& app, const std::shared_ptr<BoardSession>& session);
 
 // Worker: sets the nickname, then publishes with the cookies that reply set. Whatever the
-// outcome, the button is enabled again and the user is told.
+// outcome, the button is enabled again and the user is told, while the window is open.
 void publish_group(App& app, BoardSession& session, const PublishRequest& request);
 
 }  // namespace vexlune

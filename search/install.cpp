@@ -69,7 +69,7 @@ void result_right_clicked(App& app, const SearchPageControls& controls) {
 void install_search(App& app) {
   // The main window belongs to the App, so its handlers may hold the App by reference.
   ui::Window& window = app.main_window();
-  auto session = std::make_shared<SearchSession>(window);
+  auto session = std::make_shared<SearchSession>(app.main_window_ptr());
   const SearchPageControls& controls = session->controls;
   window.on(controls.search_button.name(), ui::Event::Click,
             [&app, session] { search_clicked(app, session); });

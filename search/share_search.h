@@ -31,13 +31,15 @@ struct SearchPageControls {
 
 // What the page's handlers and workers share. A click that empties the list begins a new
 // generation of `loads`; a worker of an older one still makes its requests and moves
-// search_first, but its rows, label and button writes are dropped.
+// search_first, but its rows, label and button writes are dropped, as are those of any worker
+// once the main window has closed.
 class SearchSession {
  public:
-  explicit SearchSession(const ui::Window& window) : controls(window) {}
+  explicit SearchSession(const std::shared_ptr<ui::Window>& window)
+      : controls(*window), loads(controls.results, ui::WindowHandle(window)) {}
 
   const SearchPageControls controls;
-  ui::Generations loads{controls.results};
+  ui::Generations loads;
 };
 
 // What a search click asks for, read from the page at the click and handed to the worker: its
