@@ -14,7 +14,7 @@ namespace vexlune {
 void install_board(App& app) {
   // The main window belongs to the App, so its handlers may hold the App by reference.
   ui::Window& window = app.main_window();
-  auto session = std::make_shared<BoardSession>(window);
+  auto session = std::make_shared<BoardSession>(app.main_window_ptr());
   const BoardPageControls& controls = session->controls;
   // The tab click starts this only on an empty list.
   app.loaders.board = [session](App& running) {

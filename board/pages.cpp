@@ -89,7 +89,10 @@ void run_page(App& app, BoardSession& session, std::uint64_t generation, int las
     if (rule.resets_ticks_and_enables_refresh) app.state.elapsed_ticks = 0;
   });
   // Also when a newer load took the list over: a refresh is always worth offering by now.
-  if (rule.resets_ticks_and_enables_refresh) session.controls.refresh_button.set_disabled(false);
+  if (rule.resets_ticks_and_enables_refresh) {
+    session.window.run_if_open(
+        [&](ui::Window&) { session.controls.refresh_button.set_disabled(false); });
+  }
 }
 
 using PageWorker = void (*)(App&, BoardSession&, std::uint64_t, int);

@@ -31,43 +31,48 @@ std::string publish_refusal(std::string_view name, std::string_view address,
 
 void publish_clicked(App& app, const std::shared_ptr<BoardSession>& session) {
   const BoardPageControls& c = session->controls;
-  const std::string refusal =
-      publish_refusal(c.name_box.text(), c.address_box.text(), c.intro_box.text());
+  PublishRequest request{c.name_box.text(), c.address_box.text(), c.intro_box.text()};
+  const std::string refusal = publish_refusal(request.name, request.address, request.intro);
   if (!refusal.empty()) {
     app.desktop().message_box(refusal, ui::MB_OK_INFORMATION, gbk("提示"));
     return;
   }
   // Disabled before the worker exists, so it can only be enabled after this, never before.
   c.publish_button.set_disabled(true);
-  app.start_thread([session](App& running) { publish_group(running, *session); });
+  app.start_thread([session, request = std::move(request)](App& running) {
+    publish_group(running, *session, request);
+  });
 }
 
-void publish_group(App& app, BoardSession& session) {
+void publish_group(App& app, BoardSession& session, const PublishRequest& request) {
   const BoardPageControls& c = session.controls;
   const std::string url = concat(app.endpoints().maker_url, BOARD_PATH);
   std::string jar;
   const std::string nickname_reply =
-      web_request_text(url, 1, set_nickname_body(c.name_box.text()), nullptr, &jar);
+      web_request_text(url, 1, set_nickname_body(request.name), nullptr, &jar);
   if (!nickname_accepted(nickname_reply)) {
-    app.desktop().message_box(refusal_message(nickname_reply), ui::MB_OK_INFORMATION, gbk("错误"));
+    session.window.run_if_open([&](ui::Window&) {
+      app.desktop().message_box(refusal_message(nickname_reply), ui::MB_OK_INFORMATION,
+                                gbk("错误"));
+      c.publish_button.set_disabled(false);
+    });
+    return;
+  }
+  const std::string reply =
+      web_request_text(url, 1, publish_body(request.name, request.address, request.intro), &jar);
+  session.window.run_if_open([&](ui::Window&) {
     c.publish_button.set_disabled(false);
-    return;
-  }
-  const std::string name = c.name_box.text();
-  const std::string address = c.address_box.text();
-  const std::string intro = c.intro_box.text();
-  const std::string reply = web_request_text(url, 1, publish_body(name, address, intro), &jar);
-  c.publish_button.set_disabled(false);
-  if (publish_succeeded(reply)) {
-    app.desktop().message_box(gbk("发布成功，刷新一下软件就可以显示了！"), ui::MB_OK_INFORMATION,
-                              gbk("成功"));
-    return;
-  }
-  // Too long, too many posts, or no answer at all: said, not swallowed.
-  const std::string why = refusal_message(reply);
-  app.desktop().message_box(
-      why.empty() ? gbk("发布失败，请稍后再试！") : concat(gbk("发布失败："), why),
-      ui::MB_OK_INFORMATION, gbk("提示"));
+    if (publish_succeeded(reply)) {
+      app.desktop().message_box(gbk("发布成功，刷新一下软件就可以显示了！"), ui::MB_OK_INFORMATION,
+                                gbk("成功"));
+      return;
+    }
+    // Too long, too many posts, or no answer at all: said, not swallowed.
+    const std::string why = refusal_message(reply);
+    app.desktop().message_box(
+        why.empty() ? gbk("发布失败，请稍后再试！") : concat(gbk("发布失败："), why),
+        ui::MB_OK_INFORMATION, gbk("提示"));
+  });
 }
 
 }  // namespace vexlune

@@ -2,6 +2,8 @@
 // What the board page's handlers and workers share: its controls, resolved once, and the
 // generation that keeps overlapping page loads apart.
 
+#include <memory>
+
 #include "app/ui/generations.h"
 #include "app/ui/window.h"
 
@@ -23,13 +25,16 @@ struct BoardPageControls {
 };
 
 // Every path that shows a page begins a generation of `loads`: the list is emptied and every
-// load still running becomes stale, so a refresh during a page load never mixes rows.
+// load still running becomes stale, so a refresh during a page load never mixes rows. Workers
+// write to the page through `loads` or `window`, so nothing lands once the window has closed.
 class BoardSession {
  public:
-  explicit BoardSession(const ui::Window& window) : controls(window) {}
+  explicit BoardSession(const std::shared_ptr<ui::Window>& window)
+      : controls(*window), window(window), loads(controls.list, this->window) {}
 
   const BoardPageControls controls;
-  ui::Generations loads{controls.list};
+  const ui::WindowHandle window;
+  ui::Generations loads;
 };
 
 }  // namespace vexlune

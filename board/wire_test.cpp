@@ -241,5 +241,23 @@ TEST_F(BoardWireTest, TheNewestPageLoadWinsOverASlowerOlderOne) {
   EXPECT_EQ(program_.app().controls().timer.timer_period(), 0);
 }
 
+TEST_F(BoardWireTest, PublishSendsTheFormAsCheckedAtTheClickWhateverItHoldsLater) {
+  answer([this](const std::string& kind, const std::string&) {
+    if (kind == "setnn") {
+      // The form is edited while the nickname is on its way; the last text would be refused.
+      program_.type("群分享名称编辑框", "改过的名字");
+      program_.type("群分享地址编辑框", "http://elsewhere.example/");
+      program_.type("群分享介绍编辑框", "短");
+      return testing::Response{.body = NICK_OK};
+    }
+    return testing::Response{.body = published_reply()};
+  });
+  publish("AB", "五个汉字啊");
+  const std::vector<testing::Request> pb = requests("pb");
+  ASSERT_EQ(pb.size(), 1u);
+  EXPECT_EQ(pb[0].body, publish_body("AB", ADDRESS, gbk("五个汉字啊")));
+  EXPECT_EQ(box_texts().back(), "成功: 发布成功，刷新一下软件就可以显示了！");
+}
+
 }  // namespace
 }  // namespace vexlune

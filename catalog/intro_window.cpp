@@ -60,8 +60,9 @@ void show_intro(App& app, const std::shared_ptr<ui::Window>& window) {
 
 void load_poster(const ui::WindowHandle& window, const std::string& poster_url) {
   ImagePtr poster = decode_jpeg(fetch_url(poster_url));
-  if (auto target = window.lock())
-    target->picture_box(gbk("图片框1")).set_picture(std::move(poster));
+  window.run_if_open([&](ui::Window& target) {
+    target.picture_box(gbk("图片框1")).set_picture(std::move(poster));
+  });
 }
 
 void open_intro_window(App& app) {

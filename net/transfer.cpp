@@ -75,11 +75,20 @@ void Transfer::add_header(std::string_view line) {
   request_headers_.reset(grown);
 }
 
-CURLcode Transfer::perform() {
+net::Reply Transfer::perform() {
   curl_easy_setopt(easy_.get(), CURLOPT_HTTPHEADER, request_headers_.get());
   const CURLcode result = run_until_done_or_stopped();
-  report_failure(result);
-  return result;
+  net::Reply reply;
+  curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &reply.status);
+  reply.body = std::move(body_);
+  reply.header_block = headers_.text();
+  if (result == CURLE_ABORTED_BY_CALLBACK && stop_.stop_requested()) {
+    reply.error = "stopped";  // asked for, so not worth a line on standard error
+    return reply;
+  }
+  reply.error = failure_text(result, reply.status);
+  if (!reply.error.empty()) report_failure(reply.error);
+  return reply;
 }
 
 // The easy interface cannot be interrupted between callbacks, and a stalled server makes none;
@@ -113,26 +122,20 @@ CURLcode Transfer::run_until_done_or_stopped() {
   return result;
 }
 
+std::string Transfer::failure_text(CURLcode result, long status) const {
+  if (body_cut_) return "reply cut at " + std::to_string(max_body_) + " bytes";
+  if (headers_cut_)
+    return "response headers longer than " + std::to_string(MAX_RESPONSE_HEADER_BYTES) + " bytes";
+  if (result != CURLE_OK) return error_[0] ? error_ : curl_easy_strerror(result);
+  if (status >= 400) return "HTTP status " + std::to_string(status);
+  return {};
+}
+
 // Once per failed request, so that an empty catalog or a blank poster can be explained; the
 // user sees only what the program shows.
-void Transfer::report_failure(CURLcode result) const {
-  if (result == CURLE_ABORTED_BY_CALLBACK && stop_.stop_requested()) return;  // asked for
+void Transfer::report_failure(const std::string& why) const {
   const char* url = nullptr;
   curl_easy_getinfo(easy_.get(), CURLINFO_EFFECTIVE_URL, &url);
-  long status = 0;
-  curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &status);
-  std::string why;
-  if (body_cut_) {
-    why = "reply cut at " + std::to_string(max_body_) + " bytes";
-  } else if (headers_cut_) {
-    why = "response headers longer than " + std::to_string(MAX_RESPONSE_HEADER_BYTES) + " bytes";
-  } else if (result != CURLE_OK) {
-    why = error_[0] ? error_ : curl_easy_strerror(result);
-  } else if (status >= 400) {
-    why = "HTTP status " + std::to_string(status);
-  } else {
-    return;
-  }
   std::fprintf(stderr, "vexlune: %s: %s\n", url ? url : "(no address)", why.c_str());
 }
 

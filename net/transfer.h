@@ -2,7 +2,7 @@
 // time-outs and size bounds of net/limits.h, http and https only, certificate checks, no proxy
 // unless one is named, and no cookie engine (cookies are the callers' business). A transfer ends
 // promptly when the stop token of the thread that made it asks it to (net/stop.h), and a failed
-// one says why on standard error.
+// one says why on standard error, in the words of its reply's error text.
 #pragma once
 
 #include <curl/curl.h>
@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "net/limits.h"
+#include "net/reply.h"
 #include "net/response_headers.h"
 
 namespace vexlune {
@@ -31,18 +32,16 @@ class Transfer {
   bool set_url(const std::string& url);
   // Adds one request header line as it should appear on the wire.
   void add_header(std::string_view line);
-  // Runs the transfer. The body and header block hold whatever arrived, also after an error
-  // or a stop (CURLE_ABORTED_BY_CALLBACK).
-  CURLcode perform();
-
-  std::string& body() { return body_; }
-  std::string header_block() const { return headers_.text(); }
+  // Runs the transfer: the status, error text, body and header block of its reply. Body and
+  // header block hold whatever arrived, also after an error or a stop.
+  net::Reply perform();
 
  private:
   static size_t on_body(char* data, size_t size, size_t count, void* self);
   static size_t on_header(char* data, size_t size, size_t count, void* self);
   CURLcode run_until_done_or_stopped();
-  void report_failure(CURLcode result) const;
+  std::string failure_text(CURLcode result, long status) const;
+  void report_failure(const std::string& why) const;
 
   struct EasyCleanup {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }

@@ -1,5 +1,7 @@
 #include "net/web_request.h"
 
+#include <algorithm>
+
 #include "net/cookies.h"
 #include "net/response_headers.h"
 #include "net/transfer.h"
@@ -41,41 +43,37 @@ void complete_headers(std::string& headers, std::string_view url, std::string_vi
 
 }  // namespace
 
-std::string web_request(std::string_view url, int method, std::string_view post_text,
-                        std::string* cookies, std::string* new_cookies, std::string* extra_headers,
-                        std::string* redirect_target, bool no_redirect, std::string* post_bytes,
-                        std::string_view proxy, std::string* raw_headers) {
-  std::string omitted[6];
-  std::string& jar = cookies ? *cookies : omitted[0];
-  std::string& fresh_cookies = new_cookies ? *new_cookies : omitted[1];
-  std::string& headers = extra_headers ? *extra_headers : omitted[2];
-  std::string& target = redirect_target ? *redirect_target : omitted[3];
-  std::string& body_bytes = post_bytes ? *post_bytes : omitted[4];
-  std::string& header_block = raw_headers ? *raw_headers : omitted[5];
-
-  bool post = method == 1;
+net::Reply net::send(const WebRequest& request) {
+  const std::string_view url = request.url;
   bool secure = is_https(url);
   std::string host = url_host(url);
   int port = url_port(url);
   if (port == 0) port = secure ? 443 : 80;  // no usable number: the scheme's default port
-  if (host.empty() || port < 0 || port > 65535) return {};
+  if (host.empty() || port < 0 || port > 65535) return {.error = "no usable host or port"};
   std::string path = url_path(url);
   path = escape_request_target(path.substr(0, path.find('#')));
 
   Transfer transfer;
+  if (!transfer.ok()) return {.error = "HTTP client unavailable"};
   std::string address = concat(secure ? "https://" : "http://", host,
                                port == (secure ? 443 : 80) ? "" : concat(":", to_text(port)), path);
-  if (!transfer.ok() || !transfer.set_url(address)) return {};
+  if (!transfer.set_url(address)) return {.error = "address refused by the HTTP client"};
   CURL* easy = transfer.handle();
+  std::string headers = request.extra_headers;
   std::string agent = request_agent(headers);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, no_redirect ? 0L : 1L);
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.follow_redirects ? 1L : 0L);
+  if (request.time_limit) {
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(std::max<long long>(request.time_limit->count(), 1)));
+  }
   // The proxy is one for http only; https requests still go direct.
-  std::string proxy_address = concat("http://", proxy);
-  if (!proxy.empty() && !secure) curl_easy_setopt(easy, CURLOPT_PROXY, proxy_address.c_str());
+  std::string proxy_address = concat("http://", request.proxy);
+  if (!request.proxy.empty() && !secure)
+    curl_easy_setopt(easy, CURLOPT_PROXY, proxy_address.c_str());
 
-  complete_headers(headers, url, jar);
+  complete_headers(headers, url, request.cookies);
   // Lines end at every CR LF, byte by byte, as a server will read them.
   for (std::string_view rest = headers; !rest.empty();) {
     std::size_t end = rest.find("\r\n");
@@ -85,20 +83,50 @@ std::string web_request(std::string_view url, int method, std::string_view post_
   // Only the header text above goes out: no Accept line of libcurl's own.
   transfer.add_header("Accept:");
 
-  if (post) {
-    if (body_bytes.empty()) body_bytes = to_bytes(post_text);
+  if (request.method == Method::Post) {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_bytes.size()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body_bytes.data());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(request.body.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
   } else {
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
   }
-  transfer.perform();
+  Reply reply = transfer.perform();
+  reply.sent_headers = std::move(headers);
+  read_response_headers(reply.header_block, reply.new_cookies, reply.redirect_target);
+  reply.cookies = request.cookies;
+  merge_cookies(reply.cookies, reply.new_cookies);
+  return reply;
+}
 
-  header_block = transfer.header_block();
-  read_response_headers(header_block, fresh_cookies, target);
-  merge_cookies(jar, fresh_cookies);
-  return std::move(transfer.body());
+std::string web_request(std::string_view url, int method, std::string_view post_text,
+                        std::string* cookies, std::string* new_cookies, std::string* extra_headers,
+                        std::string* redirect_target, bool no_redirect, std::string* post_bytes,
+                        std::string_view proxy, std::string* raw_headers) {
+  const bool post = method == 1;
+  net::WebRequest request{
+      .url = std::string(url),
+      .method = post ? net::Method::Post : net::Method::Get,
+      .cookies = cookies ? *cookies : std::string(),
+      .extra_headers = extra_headers ? *extra_headers : std::string(),
+      .follow_redirects = !no_redirect,
+      .proxy = std::string(proxy),
+  };
+  if (post) request.body = post_bytes && !post_bytes->empty() ? *post_bytes : to_bytes(post_text);
+  net::Reply reply = net::send(request);
+  // Sent headers always hold at least the Referer line: empty ones mean nothing was sent, and
+  // then no parameter changes.
+  if (reply.sent_headers.empty()) return {};
+  const auto set = [](std::string* out, std::string& value) {
+    if (out) *out = std::move(value);
+  };
+  set(cookies, reply.cookies);
+  set(new_cookies, reply.new_cookies);
+  set(extra_headers, reply.sent_headers);
+  set(redirect_target, reply.redirect_target);
+  if (post && post_bytes && post_bytes->empty()) *post_bytes = request.body;
+  set(raw_headers, reply.header_block);
+  return std::move(reply.body);
 }
 
 std::string web_request_text(std::string_view url, int method, std::string_view post_text,

@@ -2,13 +2,42 @@
 // body, headers, cookies and redirects.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
-namespace vexlune {
+#include "net/reply.h"
 
-// Makes one HTTP/1.1 request and returns the response body, whatever the status. Parameters in
-// order; a null pointer stands for an omitted (empty) text.
+namespace vexlune {
+namespace net {
+
+enum class Method { Get, Post };
+
+// One HTTP/1.1 request. Every request carries a Referer (the URL), "Accept: */*",
+// "Accept-Language: zh-cn" and a form Content-Type unless extra_headers has its own line of that
+// name, then a Cookie line when the jar is not empty; the agent is the one of extra_headers'
+// "User-Agent:" line, else the program's.
+struct WebRequest {
+  std::string url;  // without a scheme "http://" is assumed; a "#" fragment is not sent
+  Method method = Method::Get;
+  std::string body{};            // bytes sent unchanged, POST only
+  std::string cookies{};         // the jar: "name=value" entries joined by "; "
+  std::string extra_headers{};   // header lines joined by CR LF, sent before the defaults
+  bool follow_redirects = true;  // false: a 3xx response is the reply itself
+  std::string proxy{};           // "host:port" of an HTTP proxy for http URLs; empty = direct
+  // The whole transfer's bound; what was read by then is kept. Unset: the transfer limit.
+  std::optional<std::chrono::milliseconds> time_limit{};
+};
+
+// Sends the request and returns the final response's reply, whatever its status. When the URL
+// has no usable host or port, nothing is sent: the reply has only its error text.
+Reply send(const WebRequest& request);
+
+}  // namespace net
+
+// net::send with positional parameters, returning the reply's body. Parameters in order; a null
+// pointer stands for an omitted (empty) text.
 //   url             absolute URL; without a scheme "http://" is assumed
 //   method          1 = POST, anything else GET
 //   post_text       request body as text (bytes sent unchanged) when post_bytes is empty

@@ -12,13 +12,16 @@
 namespace vexlune {
 namespace {
 
-using Worker = void (*)(App&, SearchSession&, std::uint64_t);
+using Worker = void (*)(App&, SearchSession&, std::uint64_t, const SearchQuery&);
 
-// Starts `worker` for a fresh generation; the session lives as long as any worker needs it.
+// Starts `worker` for a fresh generation with the query as the page shows it now; the session
+// lives as long as any worker needs it.
 void start_worker(App& app, const std::shared_ptr<SearchSession>& session, Worker worker) {
+  SearchQuery query{app.state.site_filter, session->controls.keyword_box.text()};
   const std::uint64_t generation = session->loads.begin();
-  app.start_thread(
-      [session, worker, generation](App& running) { worker(running, *session, generation); });
+  app.start_thread([session, worker, generation, query = std::move(query)](App& running) {
+    worker(running, *session, generation, query);
+  });
 }
 
 void search_clicked(App& app, const std::shared_ptr<SearchSession>& session) {
@@ -30,7 +33,7 @@ void search_clicked(App& app, const std::shared_ptr<SearchSession>& session) {
     // The first selected service in the table's order; with none selected the filter stays.
     for (std::size_t i = 0; i < SHARE_HOSTS.size(); ++i) {
       if (controls.service_radios[i]->checked()) {
-        session->set_site_filter(concat(SHARE_HOSTS[i].filter_prefix, SHARE_HOSTS[i].host, "+"));
+        app.state.site_filter = concat(SHARE_HOSTS[i].filter_prefix, SHARE_HOSTS[i].host, "+");
         break;
       }
     }
@@ -66,7 +69,7 @@ void result_right_clicked(App& app, const SearchPageControls& controls) {
 void install_search(App& app) {
   // The main window belongs to the App, so its handlers may hold the App by reference.
   ui::Window& window = app.main_window();
-  auto session = std::make_shared<SearchSession>(window, app.state);
+  auto session = std::make_shared<SearchSession>(app.main_window_ptr());
   const SearchPageControls& controls = session->controls;
   window.on(controls.search_button.name(), ui::Event::Click,
             [&app, session] { search_clicked(app, session); });

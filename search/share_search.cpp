@@ -36,6 +36,7 @@ struct Worker {
   App& app;
   SearchSession& session;
   std::uint64_t generation;
+  const SearchQuery& query;
   int row_counter = 0;
 };
 
@@ -44,8 +45,8 @@ bool share_search_pass(Worker& worker, const WorkerRule& rule, int pass) {
   App& app = worker.app;
   const SearchPageControls& controls = worker.session.controls;
   const int first = rule.first_of_pass(app, pass);
-  const std::string url = search_request_url(
-      app.endpoints().search_url, worker.session.site_filter(), controls.keyword_box.text(), first);
+  const std::string url = search_request_url(app.endpoints().search_url, worker.query.site_filter,
+                                             worker.query.keyword, first);
   const ResultPage page = read_result_page(utf8_to_gbk(fetch_url(url)));
 
   const auto write = [&](auto what) {
@@ -79,24 +80,14 @@ bool share_search_pass(Worker& worker, const WorkerRule& rule, int pass) {
 }
 
 void run_worker(App& app, SearchSession& session, std::uint64_t generation,
-                const WorkerRule& rule) {
-  Worker worker{app, session, generation};
+                const SearchQuery& query, const WorkerRule& rule) {
+  Worker worker{app, session, generation, query};
   for (int pass = 1; pass <= 2 && !app.stop_requested(); ++pass) {
     if (!share_search_pass(worker, rule, pass)) break;
   }
 }
 
 }  // namespace
-
-void SearchSession::set_site_filter(std::string filter) {
-  std::lock_guard lock(filter_mutex_);
-  state_.site_filter = std::move(filter);
-}
-
-std::string SearchSession::site_filter() const {
-  std::lock_guard lock(filter_mutex_);
-  return state_.site_filter;
-}
 
 SearchPageControls::SearchPageControls(const ui::Window& window)
     : keyword_box(window.control(gbk("编辑框3"))),
@@ -116,17 +107,20 @@ std::string search_request_url(std::string_view engine, std::string_view site_fi
                 "&first=", to_text(first));
 }
 
-void share_search_new(App& app, SearchSession& session, std::uint64_t generation) {
-  run_worker(app, session, generation, NEW_SEARCH);
+void share_search_new(App& app, SearchSession& session, std::uint64_t generation,
+                      const SearchQuery& query) {
+  run_worker(app, session, generation, query, NEW_SEARCH);
   app.state.search_first = 11;  // however the loop ended
 }
 
-void share_search_next(App& app, SearchSession& session, std::uint64_t generation) {
-  run_worker(app, session, generation, NEXT_PAGE);
+void share_search_next(App& app, SearchSession& session, std::uint64_t generation,
+                       const SearchQuery& query) {
+  run_worker(app, session, generation, query, NEXT_PAGE);
 }
 
-void share_search_previous(App& app, SearchSession& session, std::uint64_t generation) {
-  run_worker(app, session, generation, PREVIOUS_PAGE);
+void share_search_previous(App& app, SearchSession& session, std::uint64_t generation,
+                           const SearchQuery& query) {
+  run_worker(app, session, generation, query, PREVIOUS_PAGE);
 }
 
 }  // namespace vexlune

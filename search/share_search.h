@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "app/ui/generations.h"
@@ -14,7 +13,6 @@
 namespace vexlune {
 
 class App;
-struct AppState;
 
 // The controls of the search page, resolved once.
 struct SearchPageControls {
@@ -33,22 +31,22 @@ struct SearchPageControls {
 
 // What the page's handlers and workers share. A click that empties the list begins a new
 // generation of `loads`; a worker of an older one still makes its requests and moves
-// search_first, but its rows, label and button writes are dropped.
+// search_first, but its rows, label and button writes are dropped, as are those of any worker
+// once the main window has closed.
 class SearchSession {
  public:
-  SearchSession(const ui::Window& window, AppState& state) : controls(window), state_(state) {}
+  explicit SearchSession(const std::shared_ptr<ui::Window>& window)
+      : controls(*window), loads(controls.results, ui::WindowHandle(window)) {}
 
   const SearchPageControls controls;
-  ui::Generations loads{controls.results};
+  ui::Generations loads;
+};
 
-  // AppState's site_filter, written by the search button and read anew by every pass: under
-  // a lock, since a worker may read it while a click writes it.
-  void set_site_filter(std::string filter);
-  std::string site_filter() const;
-
- private:
-  mutable std::mutex filter_mutex_;
-  AppState& state_;
+// What a search click asks for, read from the page at the click and handed to the worker: its
+// passes send it unchanged, whatever the page shows meanwhile.
+struct SearchQuery {
+  std::string site_filter;  // AppState's, as the search button last set it
+  std::string keyword;      // 编辑框3
 };
 
 // Label colours, 0x00BBGGRR.
@@ -57,9 +55,12 @@ inline constexpr std::uint32_t COUNT_COLOUR = 0xFF8080;  // light blue
 
 // The three workers: a new search (first 0 then 11), the next page (search_first + 10 per
 // pass) and the previous page (search_first − 10 per pass). `generation` comes from begin().
-void share_search_new(App& app, SearchSession& session, std::uint64_t generation);
-void share_search_next(App& app, SearchSession& session, std::uint64_t generation);
-void share_search_previous(App& app, SearchSession& session, std::uint64_t generation);
+void share_search_new(App& app, SearchSession& session, std::uint64_t generation,
+                      const SearchQuery& query);
+void share_search_next(App& app, SearchSession& session, std::uint64_t generation,
+                       const SearchQuery& query);
+void share_search_previous(App& app, SearchSession& session, std::uint64_t generation,
+                           const SearchQuery& query);
 
 // The URL of one pass: the engine's "/search?q=" + site filter + the keyword as percent-encoded
 // UTF-8 ("%20" for a space) + "&first=" + first.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
@@ -308,6 +309,47 @@ TEST_F(SearchTest, ANewerSearchDropsTheRowsAndWritesOfAnOlderOne) {
   EXPECT_EQ(controls.results.cell(0, 2), "http://h/s/0");
   EXPECT_EQ(controls.status_label.text(), "site%3apan.baidu.com+new");
   EXPECT_EQ(app->state.search_first, 11);
+}
+
+TEST_F(SearchTest, PagesArrivingAfterTheMainWindowClosedWriteNothing) {
+  std::mutex gate;
+  std::unique_lock held(gate);
+  answer([&](int first) {
+    std::lock_guard wait(gate);
+    return full_page(first);
+  });
+  controls_->status_label.set_text("before");
+  headless::type_text(app_->main_window(), gbk("编辑框3"), "x");
+  headless::click(app_->main_window(), gbk("按钮1"));
+  while (firsts().empty())  // the first pass is on its way
+    std::this_thread::yield();
+  app_->main_window().mark_closed();  // as the program does when its event loop ends
+  held.unlock();
+  ASSERT_TRUE(app_->wait_for_workers(20000));
+  EXPECT_EQ(firsts(), (std::vector<int>{0, 11}));  // the worker went on; its writes did not
+  EXPECT_EQ(controls_->results.row_count(), 0);
+  EXPECT_EQ(controls_->status_label.text(), "before");
+}
+
+TEST_F(SearchTest, EveryPassSendsTheKeywordOfItsClick) {
+  std::mutex gate;
+  std::unique_lock held(gate);
+  answer([&](int first) {
+    std::lock_guard wait(gate);
+    return full_page(first);
+  });
+  headless::type_text(app_->main_window(), gbk("编辑框3"), "first");
+  headless::click(app_->main_window(), gbk("按钮1"));
+  while (firsts().empty())
+    std::this_thread::yield();
+  headless::type_text(app_->main_window(), gbk("编辑框3"), "typed later");
+  held.unlock();
+  ASSERT_TRUE(app_->wait_for_workers(20000));
+  for (const testing::Request& r : server_->requests()) {
+    if (r.target.starts_with("/search")) {
+      EXPECT_TRUE(query_of(r.target).ends_with("+first")) << r.target;
+    }
+  }
 }
 
 }  // namespace

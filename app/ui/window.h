@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/ui/control.h"
@@ -82,14 +83,19 @@ class Window {
 };
 
 // How a worker holds the window its result is for: it neither keeps the window alive nor
-// writes to it once it is closed, so a late result never lands in a later opening.
+// writes to it once it is closed, so a late result never lands in a later opening, nor in a
+// main window the program is closing.
 class WindowHandle {
  public:
   explicit WindowHandle(const std::shared_ptr<Window>& window) : window_(window) {}
-  // The window while it is open; empty once it has been closed or destroyed.
-  std::shared_ptr<Window> lock() const {
-    std::shared_ptr<Window> window = window_.lock();
-    return window && !window->closed() ? window : nullptr;
+  // Runs `use` with the window while it is open, holding it alive until `use` returns, and
+  // drops `use` otherwise (the window closed or destroyed). Returns whether it ran.
+  template <typename Use>
+  bool run_if_open(Use&& use) const {
+    const std::shared_ptr<Window> window = window_.lock();
+    if (!window || window->closed()) return false;
+    std::forward<Use>(use)(*window);
+    return true;
   }
 
  private:

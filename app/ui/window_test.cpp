@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "app/ui/desktop.h"
@@ -56,6 +57,31 @@ TEST(Window, PopUpMenuRaisesTheChosenItemOnly) {
     pop_up_menu(desktop, window, "m");
   }
   EXPECT_EQ(chosen, (std::vector<int>{1, 0}));
+}
+
+TEST(WindowHandle, ALateResultRunsOnlyWhileItsWindowIsOpenWhichItKeepsAliveMeanwhile) {
+  struct Case {
+    const char* what;
+    void (*meanwhile)(std::shared_ptr<Window>& window);  // between the request and its result
+    bool runs;
+  } cases[] = {
+      {"open", [](std::shared_ptr<Window>&) {}, true},
+      {"closed", [](std::shared_ptr<Window>& window) { window->mark_closed(); }, false},
+      {"destroyed", [](std::shared_ptr<Window>& window) { window.reset(); }, false},
+  };
+  for (const Case& c : cases) {
+    auto window = std::make_shared<Window>(layout());
+    const WindowHandle handle(window);
+    c.meanwhile(window);
+    bool ran = false;
+    const bool returned = handle.run_if_open([&](Window& target) {
+      window.reset();  // the owner lets go while the result is being written
+      target.set_title("result");
+      ran = target.title() == "result";
+    });
+    EXPECT_EQ(returned, c.runs) << c.what;
+    EXPECT_EQ(ran, c.runs) << c.what;
+  }
 }
 
 }  // namespace
