@@ -1,7 +1,6 @@
 #include "text/codepage.h"
 
 #include <gtest/gtest.h>
-#include <unicode/ucnv.h>
 
 #include <memory>
 #include <random>
@@ -64,22 +63,12 @@ TEST(CodePage936, DecodesEveryTwoByteCodeAsIcuAndRoundTrips) {
 }
 
 TEST(CodePage936, EncodesLikeIcuWithBestFit) {
-  UErrorCode error = U_ZERO_ERROR;
-  std::unique_ptr<UConverter, void (*)(UConverter*)> icu(ucnv_open("windows-936-2000", &error),
-                                                         ucnv_close);
-  ASSERT_TRUE(U_SUCCESS(error));
-  ucnv_setFallback(icu.get(), true);
-  ucnv_setFromUCallBack(icu.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+  testing_gbk::BestFitGbk icu_gbk;
+  ASSERT_TRUE(icu_gbk.ok());
   for (char32_t c = 1; c < 0x10000; ++c) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
-    const UChar unit = static_cast<UChar>(c);
-    char expected[8];
-    error = U_ZERO_ERROR;
-    ucnv_resetFromUnicode(icu.get());
-    const int n = ucnv_fromUChars(icu.get(), expected, sizeof expected, &unit, 1, &error);
-    // ICU drops an unmapped default-ignorable character; Windows writes "?" for it too.
-    const std::string icu_gbk = U_SUCCESS(error) && n > 0 ? std::string(expected, n) : "?";
-    ASSERT_EQ(wide_to_multibyte(wide(std::u16string(1, unit)), CP_GBK), icu_gbk)
+    const auto unit = static_cast<char16_t>(c);
+    ASSERT_EQ(wide_to_multibyte(wide(std::u16string(1, unit)), CP_GBK), icu_gbk(unit))
         << std::hex << static_cast<int>(c);
   }
 }
@@ -87,20 +76,8 @@ TEST(CodePage936, EncodesLikeIcuWithBestFit) {
 // Long random texts, so that the block-wise fast paths and the slice boundaries are crossed.
 TEST(CodePage936, LongTextsConvertAsIcuConverts) {
   std::mt19937 random(11);
-  UErrorCode error = U_ZERO_ERROR;
-  std::unique_ptr<UConverter, void (*)(UConverter*)> icu(ucnv_open("windows-936-2000", &error),
-                                                         ucnv_close);
-  ASSERT_TRUE(U_SUCCESS(error));
-  ucnv_setFallback(icu.get(), true);
-  ucnv_setFromUCallBack(icu.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
-  auto icu_gbk = [&](char16_t unit) {
-    char out[8];
-    UErrorCode e = U_ZERO_ERROR;
-    ucnv_resetFromUnicode(icu.get());
-    const int n =
-        ucnv_fromUChars(icu.get(), out, sizeof out, reinterpret_cast<UChar*>(&unit), 1, &e);
-    return U_SUCCESS(e) && n > 0 ? std::string(out, n) : std::string("?");
-  };
+  testing_gbk::BestFitGbk icu_gbk;
+  ASSERT_TRUE(icu_gbk.ok());
   for (int round = 0; round < 4; ++round) {
     // Valid GBK: ASCII runs and two-byte characters, with the single bytes 0x80 and 0xFF.
     std::string text;
