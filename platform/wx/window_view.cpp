@@ -5,7 +5,6 @@
 
 #include <wx/button.h>
 #include <wx/frame.h>
-#include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -19,7 +18,9 @@
 #include "platform/wx/fonts.h"
 #include "platform/wx/label_wrap.h"
 #include "platform/wx/list_view.h"
+#include "platform/wx/menu_bar.h"
 #include "platform/wx/picture_view.h"
+#include "platform/wx/status_bar.h"
 #include "platform/wx/style_sheet.h"
 
 namespace vexlune::wx {
@@ -29,10 +30,6 @@ using ui::ControlKind;
 
 // A label this tall wraps its text over several lines (the vertical caption "群    介    绍").
 constexpr int WRAPPING_LABEL_HEIGHT = 40;
-// The layouts' status bars are 20 pixels high, docked at the bottom.
-constexpr int STATUS_BAR_HEIGHT = 20;
-// Space around a status bar part's text.
-constexpr int STATUS_PART_PADDING = 3;
 // An edit box this tall takes several lines of text.
 constexpr int MULTILINE_EDIT_HEIGHT = 40;
 
@@ -135,9 +132,9 @@ void WindowView::build() {
       (this->*bind)(entry);
   }
   top_->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-    auto item = menu_items_.find(event.GetId());
-    if (item == menu_items_.end()) return event.Skip();  // a popup menu's own item
-    if (!detached_) model_->choose_menu_item(item->second.menu, item->second.index);
+    const auto item = menu_bar_.item(event.GetId());
+    if (!item) return event.Skip();  // a popup menu's own item
+    if (!detached_) model_->choose_menu_item(item->menu, item->index);
   });
 
   if (tabs_) {
@@ -213,28 +210,8 @@ void WindowView::make_link(Entry& entry, wxWindow* parent, const wxPoint& at,
   entry.widget = link;
 }
 
-// A status bar is a row of native labels at its parts' widths, docked to the bottom of the
-// client area: wxGTK draws its own status bar, which screen readers cannot read.
 void WindowView::make_status_bar(Entry& entry, wxWindow*, const wxPoint&, const wxSize&) {
-  auto* bar = new wxPanel(client_, wxID_ANY);
-  int left = STATUS_PART_PADDING;
-  for (const ui::Column& part : entry.control->layout().columns) {
-    new wxStaticText(bar, wxID_ANY, wxString(), wxPoint(left, STATUS_PART_PADDING),
-                     wxSize(std::max(part.width - STATUS_PART_PADDING, 0),
-                            STATUS_BAR_HEIGHT - STATUS_PART_PADDING),
-                     wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
-    left += part.width;
-  }
-  const auto dock = [bar, client = client_] {
-    const wxSize area = client->GetClientSize();
-    bar->SetSize(0, area.y - STATUS_BAR_HEIGHT, area.x, STATUS_BAR_HEIGHT);
-  };
-  client_->Bind(wxEVT_SIZE, [dock](wxSizeEvent& event) {
-    event.Skip();
-    dock();
-  });
-  dock();
-  entry.widget = bar;
+  entry.widget = wx::make_status_bar(client_, model_->status_bar(entry.control->name()));
 }
 
 void WindowView::make_timer(Entry& entry, wxWindow*, const wxPoint&, const wxSize&) {
@@ -457,13 +434,7 @@ void WindowView::sync_link(Entry& entry) {
 }
 
 void WindowView::sync_status_bar(Entry& entry) {
-  auto& model = model_->status_bar(entry.control->name());
-  const wxWindowList& parts = entry.widget->GetChildren();
-  int part = 0;
-  for (wxWindow* label : parts) {
-    const wxString text = to_wx(model.part_text(part++));
-    if (label->GetLabel() != text) label->SetLabel(text);
-  }
+  show_status_parts(entry.widget, model_->status_bar(entry.control->name()));
 }
 
 void WindowView::sync_edit(Entry& entry) {
@@ -524,34 +495,11 @@ void WindowView::sync_menus(Entry&) {
   auto* frame = as<wxFrame>(top_);
   if (!frame) return;  // only frames have a menu bar; the menus still pop up
   std::vector<const ui::Control*> shown;
-  std::vector<std::string> names;
   for (const Entry& entry : entries_) {
-    if (entry.control->kind() == ControlKind::Menu && entry.control->visible()) {
+    if (entry.control->kind() == ControlKind::Menu && entry.control->visible())
       shown.push_back(entry.control);
-      names.push_back(entry.control->name());
-    }
   }
-  if (names == shown_menus_) return;
-  shown_menus_ = names;
-  // The one menu handler (bound in build) answers only the items of the bar shown now: ids
-  // of a replaced bar may come back for other items and must not reach their old handlers.
-  menu_items_.clear();
-  wxMenuBar* old = frame->GetMenuBar();
-  wxMenuBar* bar = nullptr;
-  if (!shown.empty()) {
-    bar = new wxMenuBar;
-    for (const ui::Control* menu : shown) {
-      auto* items = new wxMenu;
-      const std::vector<std::string>& texts = menu->layout().items;
-      for (size_t i = 0; i < texts.size(); ++i) {
-        wxMenuItem* item = items->Append(wxID_ANY, to_wx(texts[i]));
-        menu_items_[item->GetId()] = {menu->name(), static_cast<int>(i)};
-      }
-      bar->Append(items, to_wx(menu->name()));
-    }
-  }
-  frame->SetMenuBar(bar);
-  delete old;
+  menu_bar_.show(frame, shown);
 }
 
 }  // namespace vexlune::wx

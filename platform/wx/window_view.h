@@ -3,7 +3,6 @@
 // they change, and writing user input into the models before raising the model's events.
 // Lives on the UI thread; any thread may write the models.
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +15,7 @@
 
 #include "app/ui/window.h"
 #include "platform/wx/change_relay.h"
+#include "platform/wx/menu_bar.h"
 #include "platform/wx/placement.h"
 
 namespace vexlune::wx {
@@ -63,11 +63,6 @@ class WindowView {
     void (WindowView::*sync)(Entry&);
   };
   static const KindSteps& steps_of(ui::ControlKind kind);
-  // Who answers a menu bar item, by its wx id.
-  struct MenuItem {
-    std::string menu;
-    int index;
-  };
 
   void build();
   void build_control(Entry& entry);
@@ -118,8 +113,7 @@ class WindowView {
   wxNotebook* tabs_ = nullptr;
   wxPoint page_origin_{-1, -1};  // where the page area starts inside the tab control
   std::vector<Entry> entries_;
-  std::vector<std::string> shown_menus_;  // the menus on the menu bar, by name
-  std::map<int, MenuItem> menu_items_;    // of the menu bar shown now only
+  MenuBar menu_bar_;
   std::shared_ptr<ChangeRelay> relay_;
   bool detached_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // expires with this view
