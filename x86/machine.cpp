@@ -44,20 +44,9 @@ std::uint64_t segment_descriptor(std::uint32_t base, std::uint32_t limit, std::u
          (flags << 52) | (std::uint64_t(base >> 24) << 56);
 }
 
-bool same_module_name(std::string_view wanted, std::string_view known) {
-  auto lower = [](std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (out.size() > 4 && out.compare(out.size() - 4, 4, ".dll") == 0) out.resize(out.size() - 4);
-    return out;
-  };
-  return lower(wanted) == lower(known);
-}
-
 }  // namespace
 
-Machine::Machine() {
+Machine::Machine() : modules_(MODULE_HANDLES, GRANULARITY) {
   if (uc_open(UC_ARCH_X86, UC_MODE_32, &engine_) != UC_ERR_OK) {
     engine_ = nullptr;
     return;
@@ -91,18 +80,12 @@ Machine::Machine() {
   stubs_.push_back(Stub{});  // the sentinel
   set_up_segments();
   uc_mem_protect(engine_, GDT, PAGE, UC_PROT_READ);
-  watchdog_ = std::thread([this] { watch(); });
+  watchdog_ = std::make_unique<CallWatchdog>([engine = engine_] { uc_emu_stop(engine); });
+  watchdog_->set_budget(DEFAULT_CALL_BUDGET);
 }
 
 Machine::~Machine() {
-  if (watchdog_.joinable()) {
-    {
-      std::lock_guard lock(watch_mutex_);
-      stopping_ = true;
-    }
-    watch_wake_.notify_all();
-    watchdog_.join();
-  }
+  watchdog_.reset();  // before the engine it stops goes
   if (engine_) uc_close(engine_);
 }
 
@@ -233,38 +216,26 @@ bool Machine::write32(Address address, std::uint32_t value) {
 
 void Machine::add_host_module(HostModule module) {
   std::lock_guard lock(mutex_);
-  modules_.push_back(std::move(module));
+  modules_.add(std::move(module));
 }
 
 Address Machine::load_library(std::string_view name) {
   std::lock_guard lock(mutex_);
-  for (std::size_t i = 0; i < modules_.size(); ++i) {
-    if (same_module_name(name, modules_[i].name))
-      return MODULE_HANDLES + static_cast<Address>(i + 1) * GRANULARITY;
-  }
-  return 0;
+  return modules_.handle_of(name);
 }
 
 Address Machine::get_proc_address(Address module, std::string_view name,
                                   std::optional<std::uint16_t> ordinal) {
   std::lock_guard lock(mutex_);
-  if (module <= MODULE_HANDLES || (module - MODULE_HANDLES) % GRANULARITY != 0) return 0;
-  const std::size_t index = (module - MODULE_HANDLES) / GRANULARITY - 1;
-  if (index >= modules_.size()) return 0;
-  const std::vector<HostExport>& exports = modules_[index].exports;
-  for (std::size_t e = 0; e < exports.size(); ++e) {
-    const HostExport& candidate = exports[e];
-    const bool match = ordinal ? candidate.ordinal != 0 && candidate.ordinal == *ordinal
-                               : !candidate.name.empty() && candidate.name == name;
-    if (!match) continue;
-    auto known = module_exports_.find({index, e});
-    if (known != module_exports_.end()) return known->second;
-    const Address stub =
-        add_stub(Stub{candidate.arg_count, candidate.callee_pops, candidate.routine});
-    if (stub) module_exports_.emplace(std::pair{index, e}, stub);
-    return stub;
-  }
-  return 0;
+  const auto found = modules_.find_export(module, name, ordinal);
+  if (!found) return 0;
+  // One stub per export, however often it is asked for.
+  if (auto known = module_exports_.find(found->key); known != module_exports_.end())
+    return known->second;
+  const HostExport& entry = *found->entry;
+  const Address stub = add_stub(Stub{entry.arg_count, entry.callee_pops, entry.routine});
+  if (stub) module_exports_.emplace(found->key, stub);
+  return stub;
 }
 
 Address Machine::host_routine(int arg_count, HostRoutine routine) {
@@ -349,19 +320,9 @@ std::uint32_t Machine::call(Address address, const std::array<std::uint32_t, 10>
   uc_reg_write(engine_, UC_X86_REG_EBP, &zero);
   faulted_ = false;
   translation_guard_.reset();
-  {
-    std::lock_guard watch(watch_mutex_);
-    timed_out_ = false;
-    deadline_ = std::chrono::steady_clock::now() + budget_;
-  }
-  watch_wake_.notify_all();
+  watchdog_->arm();
   const uc_err error = uc_emu_start(engine_, address, SENTINEL, 0, 0);
-  bool timed_out;
-  {
-    std::lock_guard watch(watch_mutex_);
-    deadline_.reset();
-    timed_out = timed_out_;
-  }
+  const bool timed_out = watchdog_->disarm();
   std::uint32_t eip = 0;
   std::uint32_t eax = 0;
   uc_reg_read(engine_, UC_X86_REG_EIP, &eip);
@@ -380,25 +341,7 @@ CallEnd Machine::last_end() const {
 }
 
 void Machine::set_call_budget(std::chrono::milliseconds budget) {
-  std::lock_guard watch(watch_mutex_);
-  budget_ = budget;
-}
-
-void Machine::watch() {
-  std::unique_lock lock(watch_mutex_);
-  while (!stopping_) {
-    if (!deadline_) {
-      watch_wake_.wait(lock);
-    } else if (std::chrono::steady_clock::now() < *deadline_) {
-      watch_wake_.wait_until(lock, *deadline_);
-    } else {
-      // Past its deadline and still running: stop it, and again shortly in case the stop
-      // came before the engine had begun and was lost.
-      timed_out_ = true;
-      uc_emu_stop(engine_);
-      watch_wake_.wait_for(lock, std::chrono::milliseconds(10));
-    }
-  }
+  if (watchdog_) watchdog_->set_budget(budget);
 }
 
 Address Machine::share(std::string_view bytes, bool with_nul) {

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,10 +14,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "x86/call_watchdog.h"
 #include "x86/host_module.h"
+#include "x86/host_module_table.h"
 #include "x86/translation_guard.h"
 
 struct uc_struct;
@@ -116,29 +116,20 @@ class Machine {
   void unmap_block(Address base, std::uint32_t size);
   std::optional<Address> free_place(std::uint32_t size) const;
   bool in_use(Address base, std::uint32_t size) const;
-  void watch();
 
   mutable std::recursive_mutex mutex_;
   uc_struct* engine_ = nullptr;
   std::map<Address, std::uint32_t> blocks_;  // VirtualAlloc blocks by base
   std::uint64_t committed_ = 0;
-  std::vector<HostModule> modules_;
-  std::map<std::pair<std::size_t, std::size_t>, Address> module_exports_;  // (module, export)
+  HostModuleTable modules_;
+  std::map<HostModuleTable::ExportKey, Address> module_exports_;
   std::vector<Stub> stubs_;
   std::map<std::pair<const char*, std::size_t>, Shared> shared_;
   Address shared_next_ = 0;
   CallEnd last_end_ = CallEnd::Returned;
   bool faulted_ = false;
   TranslationGuard translation_guard_;
-
-  // The watchdog: one thread for the machine's life that stops a call past its deadline.
-  std::mutex watch_mutex_;
-  std::condition_variable watch_wake_;
-  std::chrono::milliseconds budget_ = DEFAULT_CALL_BUDGET;
-  std::optional<std::chrono::steady_clock::time_point> deadline_;
-  bool timed_out_ = false;
-  bool stopping_ = false;
-  std::thread watchdog_;
+  std::unique_ptr<CallWatchdog> watchdog_;  // only on a machine whose engine opened
 };
 
 }  // namespace vexlune::x86
