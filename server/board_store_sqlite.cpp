@@ -62,20 +62,16 @@ class SqliteBoard final : public BoardStore {
   BoardPage after(std::int64_t last_id, int limit) override {
     const auto lock = db_.lock();
     BoardPage page;
-    db_.exec("BEGIN");
-    try {
-      newest_id_.reset();
-      if (newest_id_.step()) page.newest_id = newest_id_.integer(0);
-      newest_id_.reset();
-      after_.reset().bind(1, last_id).bind(2, static_cast<std::int64_t>(limit));
-      while (after_.step())
-        page.entries.push_back(read_entry(after_));
-      after_.reset();
-    } catch (...) {
-      db_.exec("ROLLBACK");
-      throw;
-    }
-    db_.exec("COMMIT");
+    // The newest id and the page come from one state of the board.
+    Transaction read(db_, Transaction::Access::Read);
+    newest_id_.reset();
+    if (newest_id_.step()) page.newest_id = newest_id_.integer(0);
+    newest_id_.reset();
+    after_.reset().bind(1, last_id).bind(2, static_cast<std::int64_t>(limit));
+    while (after_.step())
+      page.entries.push_back(read_entry(after_));
+    after_.reset();
+    read.commit();
     return page;
   }
 

@@ -69,12 +69,13 @@ class Database {
   std::unique_ptr<sqlite3, Close> db_;
 };
 
-// BEGIN IMMEDIATE ... COMMIT; rolls back unless commit() was called. Begun inside another
-// transaction it is a savepoint of that one, so a store's own write can be part of a larger
-// one, which alone makes it durable.
+// BEGIN IMMEDIATE ... COMMIT for writes, a deferred BEGIN for reads that must see one state;
+// rolls back unless commit() was called. Begun inside another transaction it is a savepoint of
+// that one, so a store's own write can be part of a larger one, which alone makes it durable.
 class Transaction {
  public:
-  explicit Transaction(Database& db);
+  enum class Access { Read, Write };
+  explicit Transaction(Database& db, Access access = Access::Write);
   ~Transaction();
   void commit();
 
