@@ -2,23 +2,27 @@
 // How a backend plugs in
 // ----------------------
 // A backend makes the window models visible and runs the event loop; the app never includes a
-// toolkit header. The program's `main` (platform/wx) does only this:
+// toolkit header. The program's `main` (program/main.cpp) does in essence this:
 //
 //   WxBackend backend(argc, argv);
-//   return vexlune::program_start(backend, vexlune::Endpoints::compiled(), install_features);
+//   auto app = vexlune::start_app(backend, vexlune::Endpoints::compiled(), install_features);
+//   return app ? vexlune::run_app(backend, *app) : 1;
 //
-// program_start (app/program.h) then calls, on the thread that called it (the UI thread):
+// start_app (app/program.h) then calls, on the thread that called it (the UI thread):
 //   1. backend.init_toolkit()                 - once, before anything else; false ends the start
 //   2. backend.desktop()                      - the Desktop the App keeps for its whole life
-//      ... builds the App, init_app_state, registers release_app_state, load_skin_library,
-//      binds MainWindow's handlers and the features' ...
-//   3. backend.create_window(app, main)       - build the widgets of the model, attach the
-//      window's WindowObserver; do not show it yet and do not raise Created (program_start
-//      raises Created itself right after this returns, so the creation handler runs while
-//      the window is being created, before any other event)
-//   4. backend.run_event_loop(app)            - show the main window and handle events until it
-//      is closed; returns when the loop has ended
-//      ... program_start then runs release_app_state once and returns 0.
+//      ... builds the App, init_app_state, registers release_app_state, binds MainWindow's
+//      handlers, then runs the installer (install_features: the skin maps its library, the
+//      pages bind their handlers and loaders) ...
+//   3. backend.create_window(app, main)       - note the desktop's dark preference in
+//      app.appearance, build the widgets of the model, attach the window's WindowObserver; do
+//      not show it yet and do not raise Created (start_app raises Created itself right after
+//      this returns, so the creation handler runs while the window is being created, before
+//      any other event)
+//   4. backend.run_event_loop(app)            - called by run_app: show the main window and
+//      handle events until it is closed; returns when the loop has ended
+//      ... run_app then stops the workers and runs release_app_state and the features' exit
+//      hooks once, and returns 0.
 //
 // What every backend does inside the loop, for every window it shows (modal ones included):
 //   - user input writes the model on the UI thread first (current page, edit text, selected
