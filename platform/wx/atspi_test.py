@@ -121,6 +121,7 @@ def press(node):
 
 
 FAILURES = []
+SKIPPED = 77  # ctest's SKIP_RETURN_CODE for this test
 
 
 def check(condition, message):
@@ -131,6 +132,13 @@ def check(condition, message):
 
 def main():
     program, maker_url, blog_url, notice_post = sys.argv[1:5]
+    for url in (maker_url, blog_url):
+        parts = urllib.parse.urlsplit(url)
+        if parts.hostname != "127.0.0.1" or not parts.port:
+            # Built for the real servers: the test would have to serve their addresses.
+            print(f"skipped: the program was built for {url}, not a loopback port "
+                  "(configure with VEXLUNE_MAKER_URL and VEXLUNE_BLOG_URL on 127.0.0.1)")
+            sys.exit(SKIPPED)
     servers = [serve(blog_url, {f"/s/blog_{notice_post}.html": notice_page()})]
     catalog = {"/baiduyun/yun1.txt": catalog_file()}
     if urllib.parse.urlsplit(maker_url).port == urllib.parse.urlsplit(blog_url).port:
@@ -161,13 +169,25 @@ def main():
         links = wait_for(lambda: [named(frame, f"广告{k}号") for k in range(1, 13)]
                          if named(frame, "广告12号") else None, "the advertisement links")
         check(all(links), "all twelve advertisement links are read by their texts")
-        check(all(link.getRole() in (pyatspi.ROLE_LINK, pyatspi.ROLE_PUSH_BUTTON)
-                  for link in links if link), "the links are links")
+        check(all(link.getRole() == pyatspi.ROLE_LINK for link in links if link),
+              "the links are links")
 
-        # The status bar's texts.
+        # The status bar, found by its role as a reader's "read the status bar" finds it.
+        bars = [node for node in walk(frame) if node.getRole() == pyatspi.ROLE_STATUS_BAR]
+        check(len(bars) == 1, "the window has one status bar")
         for text in ("Vexlune资源器：", "v3.0", "无障碍测试"):
-            check(named(frame, text, [pyatspi.ROLE_LABEL]) is not None,
+            check(bool(bars) and named(bars[0], text, [pyatspi.ROLE_LABEL]) is not None,
                   f"the status bar reads {text!r}")
+
+        # Nothing shown is an unnamed panel or an empty label for a reader to land on.
+        showing = [node for node in walk(frame)
+                   if node.getState().contains(pyatspi.STATE_SHOWING)]
+        check(not [node for node in showing if node.getRole() == pyatspi.ROLE_LABEL
+                   and not node.name], "no empty label is shown")
+        check(not [node for node in showing if node.getRole() == pyatspi.ROLE_PANEL
+                   and not node.name and node.childCount > 0
+                   and node.parent.getRole() != pyatspi.ROLE_FILLER],
+              "no unnamed panel of ours is shown")
 
         # A catalog page: its rows and cells.
         tab = named(frame, "百度云", [pyatspi.ROLE_PAGE_TAB])

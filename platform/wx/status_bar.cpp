@@ -5,6 +5,7 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 
+#include "platform/wx/accessibility.h"
 #include "platform/wx/display_text.h"
 
 namespace vexlune::wx {
@@ -19,6 +20,7 @@ constexpr int STATUS_PART_PADDING = 3;
 
 wxWindow* make_status_bar(wxWindow* client, const ui::StatusBar& model) {
   auto* bar = new wxPanel(client, wxID_ANY);
+  set_role(bar, Role::StatusBar);
   int left = STATUS_PART_PADDING;
   for (const ui::Column& part : model.layout().columns) {
     new wxStaticText(bar, wxID_ANY, wxString(), wxPoint(left, STATUS_PART_PADDING),
@@ -44,6 +46,7 @@ void show_status_parts(wxWindow* bar, const ui::StatusBar& model) {
   for (wxWindow* label : bar->GetChildren()) {
     const wxString text = to_wx(model.part_text(part++));
     if (label->GetLabel() != text) label->SetLabel(text);
+    label_while_not_empty(label, text);
   }
 }
 

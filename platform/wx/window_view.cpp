@@ -13,6 +13,7 @@
 
 #include <wx/hyperlink.h>
 
+#include "platform/wx/accessibility.h"
 #include "platform/wx/compact.h"
 #include "platform/wx/display_text.h"
 #include "platform/wx/fonts.h"
@@ -105,6 +106,7 @@ void WindowView::build() {
   const wxFont font = default_window_font();
   top_->SetFont(font);
   client_ = new wxPanel(top_, wxID_ANY);
+  set_role(client_, Role::Layout);
   client_->SetFont(font);
 
   std::map<std::string, const ui::ControlLayout*, std::less<>> layouts;
@@ -190,8 +192,11 @@ void WindowView::build_control(Entry& entry) {
 void WindowView::make_tabs(Entry& entry, wxWindow* parent, const wxPoint& at,
                            const wxSize& extent) {
   tabs_ = new Compact<wxNotebook>(COMPACT_TABS, parent, wxID_ANY, at, extent);
-  for (const std::string& item : entry.control->layout().items)
-    tabs_->AddPage(new wxPanel(tabs_, wxID_ANY), to_wx(item));
+  for (const std::string& item : entry.control->layout().items) {
+    auto* page = new wxPanel(tabs_, wxID_ANY);
+    set_role(page, Role::Layout);
+    tabs_->AddPage(page, to_wx(item));
+  }
   entry.widget = tabs_;
 }
 
@@ -207,6 +212,8 @@ void WindowView::make_link(Entry& entry, wxWindow* parent, const wxPoint& at,
   auto* link = new wxHyperlinkCtrl(parent, wxID_ANY, text.empty() ? " " : text, " ", at, extent,
                                    wxHL_ALIGN_LEFT | wxNO_BORDER);
   link->SetToolTip(wxString());
+  // GTK draws a link as a button and tells screen readers so.
+  set_role(link, Role::Link);
   entry.widget = link;
 }
 
@@ -422,7 +429,7 @@ void WindowView::sync_tabs(Entry& entry) {
 }
 
 void WindowView::sync_text_label(Entry& entry) {
-  entry.widget->SetLabel(to_wx(entry.control->text()));
+  caption_group(entry.widget, to_wx(entry.control->text()));
 }
 
 void WindowView::sync_link(Entry& entry) {
@@ -466,6 +473,7 @@ void WindowView::sync_label(Entry& entry) {
                           [label](const wxString& piece) { return label->GetTextExtent(piece).x; })
           : text;
   if (label->GetLabelText() != shown) label->SetLabelText(shown);
+  label_while_not_empty(label, shown);
   const wxColour colour = label_colour(entry.control->text_colour());
   if (label->GetForegroundColour() != colour) {
     label->SetForegroundColour(colour);
