@@ -18,7 +18,8 @@ App::App(Endpoints endpoints, std::shared_ptr<ui::Desktop> desktop)
       desktop_(std::move(desktop)),
       main_window_(std::make_shared<ui::Window>(
           ui::gbk_window_layout(main_window_layout(endpoints_.maker_url)))),
-      controls_(*main_window_) {}
+      controls_(*main_window_),
+      load_timer_(controls_.timer) {}
 
 void App::start_thread(std::function<void(App&)> routine) {
   running_workers_.fetch_add(1);

@@ -38,7 +38,7 @@ TEST(App, AWorkerKeepsTheAppAliveUntilItEnds) {
   app->start_thread([go](App& running) {
     while (!*go)
       std::this_thread::yield();
-    running.state.load_idle = 1;
+    running.state.notice_version_base = 1;
   });
   EXPECT_EQ(app->running_workers(), 1);
   app.reset();

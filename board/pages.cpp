@@ -71,22 +71,21 @@ std::string list_request(const App& app, int last_id) {
   return web_request_text(board_url(app), 1, list_body(last_id));
 }
 
-// Stops the shared timer and shows how long the load took.
+// Stops the load timer and shows how long the load took.
 void show_load_finished(App& app, BoardSession& session) {
-  app.controls().timer.set_timer_period(0);
-  session.controls.load_label.set_text(load_finished_text(app.state.elapsed_ticks.load()));
+  session.controls.load_label.set_text(load_finished_text(app.load_timer().stop()));
 }
 
 void run_page(App& app, BoardSession& session, std::uint64_t generation, int last_id,
               const PageRule& rule) {
   if (rule.starts_timer)
-    session.loads.write_if_current(generation, [&] { app.controls().timer.set_timer_period(1); });
+    session.loads.write_if_current(generation, [&] { app.load_timer().start(); });
   const int entries = board_fill_page(app, session, generation, last_id);
   session.loads.write_if_current(generation, [&] {
     if (entries == 0 && rule.empty_page_disables)
       rule.empty_page_disables(session.controls).set_disabled(true);
     show_load_finished(app, session);
-    if (rule.resets_ticks_and_enables_refresh) app.state.elapsed_ticks = 0;
+    if (rule.resets_ticks_and_enables_refresh) app.load_timer().restart_count();
   });
   // Also when a newer load took the list over: a refresh is always worth offering by now.
   if (rule.resets_ticks_and_enables_refresh) {
@@ -112,7 +111,7 @@ void start_page(App& app, const std::shared_ptr<BoardSession>& session, const Pa
 void board_first_load(App& app, const std::shared_ptr<BoardSession>& session,
                       std::uint64_t generation) {
   static const std::string empty_board = gbk("还没有小伙伴分享群哦,您赶快行动分享群出来求资源哦!");
-  session->loads.write_if_current(generation, [&] { app.controls().timer.set_timer_period(1); });
+  session->loads.write_if_current(generation, [&] { app.load_timer().start(); });
   std::string reply = list_request(app, 1);
   if (list_is_empty(reply)) {
     if (session->loads.write_if_current(generation, [&] { show_load_finished(app, *session); }))

@@ -12,7 +12,9 @@ void install_catalog(App& app) {
   // The main window belongs to the App, so its handlers may hold the App by reference.
   ui::Window& window = app.main_window();
   for (const Catalog& catalog : CATALOGS) {
-    app.loaders.catalog[catalog.page] = [&catalog](App& a) { load_catalog(a, catalog); };
+    app.loaders.catalog[catalog.page] = [&catalog](App& a, LoadTimer::Claim claim) {
+      load_catalog(a, catalog, std::move(claim));
+    };
     const CatalogPageControls& page = app.controls().catalog_pages[catalog.page];
     window.on(page.search_button.name(), ui::Event::Click,
               [&app, &catalog] { search_catalog(app, catalog); });
