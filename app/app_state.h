@@ -12,8 +12,6 @@ namespace vexlune {
 
 struct AppState {
   std::string selected_link;
-  std::atomic<std::int32_t> search_first{0};
-  std::string site_filter;
   std::string selected_name;
   std::string selected_poster_url;
   std::string selected_intro;
@@ -33,9 +31,8 @@ struct AppState {
 // Builds what a fresh AppState needs beyond zeros and empty texts: empty hit arrays.
 void init_app_state(AppState& state);
 
-// The exit routine. Frees the fields only the UI thread touches. site_filter and
-// selected_poster_url are left to the App's end: a search or poster worker that outlives the window
-// may still read them.
+// The exit routine. Frees the fields only the UI thread touches. selected_poster_url is left to
+// the App's end: a poster worker that outlives the window may still read it.
 void release_app_state(AppState& state);
 
 }  // namespace vexlune
