@@ -23,8 +23,6 @@ struct AppState {
   std::vector<std::string> hit_intros;
   std::string hit_keyword;
   std::string results_link;
-  std::atomic<std::int32_t> board_total{0};
-  std::atomic<std::int32_t> board_last_id{0};
   std::atomic<std::int32_t> notice_version_base{0};
 };
 

@@ -17,38 +17,39 @@ namespace {
 struct PageRule {
   bool starts_timer;  // the first page runs on the first load's timer
   // Under the session's lock: the new board_last_id, with the buttons set before the request.
-  int (*move)(AppState& state, const BoardPageControls& controls);
+  int (*move)(BoardSession& session);
   // The button an empty page disables; null for none.
   ui::Control& (*empty_page_disables)(const BoardPageControls& controls);
   bool resets_ticks_and_enables_refresh;
 };
 
-int first_page_move(AppState& state, const BoardPageControls& controls) {
-  const int last_id = state.board_total - BOARD_PAGE_STEP;
+int first_page_move(BoardSession& session) {
+  const BoardPageControls& controls = session.controls;
+  const int last_id = session.board_total - BOARD_PAGE_STEP;
   if (last_id >= 0) {
     controls.next_button.set_disabled(false);
     controls.previous_button.set_disabled(true);
   } else {
     controls.next_button.set_disabled(true);
   }
-  state.board_last_id = last_id < 0 ? 1 : last_id;
-  return state.board_last_id;
+  session.board_last_id = last_id < 0 ? 1 : last_id;
+  return session.board_last_id;
 }
 
-int next_page_move(AppState& state, const BoardPageControls& controls) {
-  const int last_id = state.board_last_id - BOARD_PAGE_STEP;
-  controls.next_button.set_disabled(last_id <= 0);
-  state.board_last_id = last_id <= 0 ? 1 : last_id;
-  return state.board_last_id;
+int next_page_move(BoardSession& session) {
+  const int last_id = session.board_last_id - BOARD_PAGE_STEP;
+  session.controls.next_button.set_disabled(last_id <= 0);
+  session.board_last_id = last_id <= 0 ? 1 : last_id;
+  return session.board_last_id;
 }
 
-int previous_page_move(AppState& state, const BoardPageControls& controls) {
-  const int last_id = state.board_last_id + BOARD_PAGE_STEP;
-  if (last_id >= state.board_total - BOARD_PAGE_STEP)
-    controls.previous_button.set_disabled(true);
+int previous_page_move(BoardSession& session) {
+  const int last_id = session.board_last_id + BOARD_PAGE_STEP;
+  if (last_id >= session.board_total - BOARD_PAGE_STEP)
+    session.controls.previous_button.set_disabled(true);
   else
-    controls.next_button.set_disabled(false);
-  state.board_last_id = last_id;
+    session.controls.next_button.set_disabled(false);
+  session.board_last_id = last_id;
   return last_id;
 }
 
@@ -100,7 +101,7 @@ void start_page(App& app, const std::shared_ptr<BoardSession>& session, const Pa
                 PageWorker worker) {
   int last_id = 0;
   const std::uint64_t generation =
-      session->loads.begin_with([&] { last_id = rule.move(app.state, session->controls); });
+      session->loads.begin_with([&] { last_id = rule.move(*session); });
   app.start_thread([session, generation, last_id, worker](App& running) {
     worker(running, *session, generation, last_id);
   });
@@ -131,8 +132,8 @@ void board_first_load(App& app, const std::shared_ptr<BoardSession>& session,
   }
   int last_id = 0;
   const bool current = session->loads.write_if_current(generation, [&] {
-    app.state.board_total = total;
-    last_id = FIRST_PAGE.move(app.state, session->controls);
+    session->board_total = total;
+    last_id = FIRST_PAGE.move(*session);
   });
   if (!current) return;
   app.start_thread([session, generation, last_id](App& running) {
