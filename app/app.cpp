@@ -45,19 +45,8 @@ bool App::stop_workers(int timeout_ms) {
   return wait_for_workers(timeout_ms);
 }
 
-void App::set_exit_routine(std::function<void(App&)> routine) {
-  std::lock_guard lock(exit_mutex_);
-  exit_routine_ = std::move(routine);
-}
-
 void App::run_exit_routine() {
-  std::function<void(App&)> routine;
-  {
-    std::lock_guard lock(exit_mutex_);
-    if (exit_routine_ran_.exchange(true)) return;
-    routine = std::move(exit_routine_);
-  }
-  if (routine) routine(*this);
+  if (exit_routine_ran_.exchange(true)) return;
   for (const auto& hook : hooks.exit)
     hook(*this);
 }

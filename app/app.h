@@ -36,7 +36,7 @@ struct PageLoaders {
 // What features add to the program's start and end, run in the order they were installed.
 struct FeatureHooks {
   std::vector<std::function<void(App&)>> main_window_created;  // first in its creation handler
-  std::vector<std::function<void(App&)>> exit;                 // after the exit routine
+  std::vector<std::function<void(App&)>> exit;                 // the exit routine
 };
 
 class App : public std::enable_shared_from_this<App> {
@@ -71,10 +71,8 @@ class App : public std::enable_shared_from_this<App> {
   // Requests the stop and waits up to `timeout_ms` for the workers; true when none is left.
   bool stop_workers(int timeout_ms);
 
-  // The routine the program runs at its end, after the event loop (release_app_state).
-  void set_exit_routine(std::function<void(App&)> routine);
-  // Runs the exit routine, then the features' exit hooks, the first time it is called; later
-  // calls do nothing.
+  // The routine the program runs at its end, after the event loop: the features' exit hooks,
+  // which free what they keep. Runs the first time it is called; later calls do nothing.
   void run_exit_routine();
   bool exit_routine_ran() const { return exit_routine_ran_.load(); }
 
@@ -90,8 +88,6 @@ class App : public std::enable_shared_from_this<App> {
   std::atomic<int> running_workers_{0};
   std::mutex workers_mutex_;
   std::condition_variable workers_done_;
-  std::mutex exit_mutex_;
-  std::function<void(App&)> exit_routine_;
   std::atomic<bool> exit_routine_ran_{false};
 };
 

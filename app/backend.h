@@ -10,15 +10,16 @@
 // program_start (app/program.h) then calls, on the thread that called it (the UI thread):
 //   1. backend.init_toolkit()                 - once, before anything else; false ends the start
 //   2. backend.desktop()                      - the Desktop the App keeps for its whole life
-//      ... builds the App, init_app_state, registers release_app_state, load_skin_library,
-//      binds MainWindow's handlers and the features' ...
+//      ... builds the App, binds MainWindow's handlers and installs the features (skin
+//      library, page loaders, handlers, exit hooks) ...
 //   3. backend.create_window(app, main)       - build the widgets of the model, attach the
 //      window's WindowObserver; do not show it yet and do not raise Created (program_start
 //      raises Created itself right after this returns, so the creation handler runs while
 //      the window is being created, before any other event)
 //   4. backend.run_event_loop(app)            - show the main window and handle events until it
 //      is closed; returns when the loop has ended
-//      ... program_start then runs release_app_state once and returns 0.
+//      ... program_start then runs the exit routine (the features' exit hooks) once and
+//      returns 0.
 //
 // What every backend does inside the loop, for every window it shows (modal ones included):
 //   - user input writes the model on the UI thread first (current page, edit text, selected
