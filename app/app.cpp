@@ -18,7 +18,8 @@ App::App(Endpoints endpoints, std::shared_ptr<ui::Desktop> desktop)
       desktop_(std::move(desktop)),
       main_window_(std::make_shared<ui::Window>(
           ui::gbk_window_layout(main_window_layout(endpoints_.maker_url)))),
-      controls_(*main_window_) {}
+      controls_(*main_window_),
+      load_timer_(controls_.timer) {}
 
 void App::start_thread(std::function<void(App&)> routine) {
   running_workers_.fetch_add(1);
@@ -44,19 +45,8 @@ bool App::stop_workers(int timeout_ms) {
   return wait_for_workers(timeout_ms);
 }
 
-void App::set_exit_routine(std::function<void(App&)> routine) {
-  std::lock_guard lock(exit_mutex_);
-  exit_routine_ = std::move(routine);
-}
-
 void App::run_exit_routine() {
-  std::function<void(App&)> routine;
-  {
-    std::lock_guard lock(exit_mutex_);
-    if (exit_routine_ran_.exchange(true)) return;
-    routine = std::move(exit_routine_);
-  }
-  if (routine) routine(*this);
+  if (exit_routine_ran_.exchange(true)) return;
   for (const auto& hook : hooks.exit)
     hook(*this);
 }

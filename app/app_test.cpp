@@ -5,7 +5,6 @@
 #include <atomic>
 #include <thread>
 
-#include "app/app_state.h"
 #include "platform/headless/desktop.h"
 
 namespace vexlune {
@@ -18,7 +17,7 @@ std::shared_ptr<App> bare_app() {
 TEST(App, TheExitRoutineRunsOnceWhoeverCallsItAndHowOften) {
   auto app = bare_app();
   std::atomic<int> runs{0};
-  app->set_exit_routine([&](App&) { ++runs; });
+  app->hooks.exit.push_back([&](App&) { ++runs; });
   EXPECT_FALSE(app->exit_routine_ran());
   std::vector<std::thread> callers;
   for (int i = 0; i < 4; ++i)
@@ -38,7 +37,7 @@ TEST(App, AWorkerKeepsTheAppAliveUntilItEnds) {
   app->start_thread([go](App& running) {
     while (!*go)
       std::this_thread::yield();
-    running.state.load_idle = 1;
+    running.state.notice_version_base = 1;
   });
   EXPECT_EQ(app->running_workers(), 1);
   app.reset();
@@ -46,20 +45,6 @@ TEST(App, AWorkerKeepsTheAppAliveUntilItEnds) {
   *go = true;
   while (!weak.expired())
     std::this_thread::yield();
-}
-
-TEST(AppState, ReleaseAfterUseLeavesNothingAndMayRunAgain) {
-  AppState state;
-  init_app_state(state);
-  state.hit_names = {"a", "b"};
-  state.hit_intros = {"x", "y"};
-  state.selected_link = "link";
-  release_app_state(state);
-  EXPECT_TRUE(state.hit_names.empty());
-  EXPECT_TRUE(state.hit_intros.empty());
-  EXPECT_TRUE(state.selected_link.empty());
-  release_app_state(state);  // a second run finds nothing to free
-  EXPECT_TRUE(state.hit_names.empty());
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 // start_app (app/program.h) then calls, on the thread that called it (the UI thread):
 //   1. backend.init_toolkit()                 - once, before anything else; false ends the start
 //   2. backend.desktop()                      - the Desktop the App keeps for its whole life
-//      ... builds the App, init_app_state, registers release_app_state, binds MainWindow's
-//      handlers, then runs the installer (install_features: the skin maps its library, the
-//      pages bind their handlers and loaders) ...
+//      ... builds the App, binds MainWindow's handlers, then runs the installer
+//      (install_features: the skin maps its library, the pages bind their handlers, loaders
+//      and exit hooks) ...
 //   3. backend.create_window(app, main)       - note the desktop's dark preference in
 //      app.appearance, build the widgets of the model, attach the window's WindowObserver; do
 //      not show it yet and do not raise Created (start_app raises Created itself right after
@@ -21,8 +21,7 @@
 //      any other event)
 //   4. backend.run_event_loop(app)            - called by run_app: show the main window and
 //      handle events until it is closed; returns when the loop has ended
-//      ... run_app then stops the workers and runs release_app_state and the features' exit
-//      hooks once, and returns 0.
+//      ... run_app then stops the workers, runs the features' exit hooks once and returns 0.
 //
 // What every backend does inside the loop, for every window it shows (modal ones included):
 //   - user input writes the model on the UI thread first (current page, edit text, selected

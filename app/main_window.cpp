@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/app.h"
@@ -43,7 +44,7 @@ void main_window_created(App& app) {
   controls.tabs.set_current_page(PAGE_REQUEST);
   for (ui::Control* menu : {&controls.catalog_menu, &controls.search_menu, &controls.board_menu})
     menu->set_visible(false);
-  app.state.load_idle = 1;
+  app.load_timer().make_idle();
   read_notice_page(app);
 }
 
@@ -59,16 +60,18 @@ void tab_clicked(App& app) {
   if (controls.catalog_pages[page].list.row_count() > 0) return;
   // Claimed here rather than only when the worker begins, so that a second tab click before
   // the new worker has run cannot start a second catalog load.
-  std::int32_t idle = 1;
-  if (!app.state.load_idle.compare_exchange_strong(idle, 0)) {
+  std::optional<LoadTimer::Claim> claim = app.load_timer().claim();
+  if (!claim) {
     app.desktop().message_box(gbk("您还有资源没有加载完成,请等资源加载完成在尝试!"),
                               ui::MB_OK_INFORMATION, gbk("提示"));
     return;
   }
-  if (const auto& loader = app.loaders.catalog[page])
-    app.start_thread(loader);
-  else
-    app.state.load_idle = 1;
+  const auto& loader = app.loaders.catalog[page];
+  if (!loader) return;  // the claim ends here: nothing loads, the timer is free again
+  // A worker must be copyable and the claim is not: it rides in a shared holder, moved out
+  // once, when the worker runs.
+  auto held = std::make_shared<LoadTimer::Claim>(std::move(*claim));
+  app.start_thread([loader, held](App& running) { loader(running, std::move(*held)); });
 }
 
 void timer_ticked(App& app) {
@@ -78,7 +81,7 @@ void timer_ticked(App& app) {
   static const std::string took = gbk("  耗时  [ ");
   static const std::string milliseconds = gbk(" ] 毫秒");
 
-  const std::int32_t ticks = app.state.elapsed_ticks.fetch_add(1) + 1;
+  const std::int32_t ticks = app.load_timer().tick();
   const MainWindowControls& controls = app.controls();
   const int page = controls.tabs.current_page();
   ui::Control* label = page == PAGE_BOARD ? &controls.board_load_label

@@ -10,11 +10,12 @@ class App;
 // App, so the window's handlers never keep it alive).
 void bind_main_window(App& app);
 
-// Skin, version base 3, page "求片通道", menus hidden, load_idle 1, then the notice page.
+// Skin, version base 3, page "求片通道", menus hidden, the load timer idle, then the notice page.
 void main_window_created(App& app);
 
-// Loads the selected page's list the first time it is opened: catalogs while no other catalog
-// load runs (else the busy box), the board whenever its list is empty.
+// Loads the selected page's list the first time it is opened: catalogs on a claim of the load
+// timer, so only while no other catalog load runs (else the busy box); the board whenever its
+// list is empty.
 void tab_clicked(App& app);
 
 // Counts a tick and shows the count on the label of the page in view.

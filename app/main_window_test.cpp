@@ -16,16 +16,20 @@ namespace {
 
 using headless::gbk;
 
-// A stand-in page loader that holds its worker until the test lets it finish, then marks the
-// catalog loads idle again as a catalog loader does.
+// A stand-in page loader that holds its worker until the test lets it finish; on a catalog page
+// it then ends its claim of the load timer, as a catalog loader does.
 class HeldLoader {
  public:
-  std::function<void(App&)> routine(bool ends_idle) {
-    return [this, ends_idle](App& app) {
-      ++started;
-      std::unique_lock lock(mutex_);
-      released_.wait(lock, [this] { return released; });
-      if (ends_idle) app.state.load_idle = 1;
+  std::function<void(App&, LoadTimer::Claim)> catalog_routine() {
+    return [this](App&, LoadTimer::Claim claim) {
+      hold();
+      claim.end();
+      ++finished;
+    };
+  }
+  std::function<void(App&)> board_routine() {
+    return [this](App&) {
+      hold();
       ++finished;
     };
   }
@@ -38,6 +42,12 @@ class HeldLoader {
   std::atomic<int> finished{0};
 
  private:
+  void hold() {
+    ++started;
+    std::unique_lock lock(mutex_);
+    released_.wait(lock, [this] { return released; });
+  }
+
   std::mutex mutex_;
   std::condition_variable released_;
   bool released = false;
@@ -47,9 +57,9 @@ struct Loaders {
   HeldLoader baidu, yun360, board;
   FeatureInstaller installer() {
     return [this](App& app) {
-      app.loaders.catalog[0] = baidu.routine(true);
-      app.loaders.catalog[1] = yun360.routine(true);
-      app.loaders.board = board.routine(false);
+      app.loaders.catalog[0] = baidu.catalog_routine();
+      app.loaders.catalog[1] = yun360.catalog_routine();
+      app.loaders.board = board.board_routine();
     };
   }
   void release_all() {
@@ -87,8 +97,8 @@ TEST_F(TabClick, PagesWithoutAListStartNothing) {
 TEST_F(TabClick, ACatalogLoadsOnceAndOnlyWhileNoOtherCatalogLoads) {
   select(PAGE_BAIDU);
   ASSERT_TRUE(headless::eventually([&] { return loaders.baidu.started == 1; }));
-  // The second catalog is refused while the first runs, even before that worker has written
-  // load_idle itself.
+  // The second catalog is refused while the first runs: the tab click took the claim, not the
+  // worker.
   select(PAGE_360);
   EXPECT_EQ(busy_boxes(), 1);
   select(PAGE_BAIDU);  // its list is still empty, and a load runs
@@ -100,11 +110,11 @@ TEST_F(TabClick, ACatalogLoadsOnceAndOnlyWhileNoOtherCatalogLoads) {
   // never reloads while its list has rows.
   program.window().list(gbk("超级列表框1")).append_row({gbk("电影")});
   loaders.baidu.release();
-  ASSERT_TRUE(headless::eventually([&] { return program.app->state.load_idle == 1; }));
+  ASSERT_TRUE(headless::eventually([&] { return program.app->load_timer().load_idle() == 1; }));
   select(PAGE_360);
   ASSERT_TRUE(headless::eventually([&] { return loaders.yun360.started == 1; }));
   loaders.yun360.release();
-  ASSERT_TRUE(headless::eventually([&] { return program.app->state.load_idle == 1; }));
+  ASSERT_TRUE(headless::eventually([&] { return program.app->load_timer().load_idle() == 1; }));
   select(PAGE_BAIDU);
   EXPECT_EQ(loaders.baidu.started, 1);
   EXPECT_EQ(busy_boxes(), 2);
@@ -120,14 +130,16 @@ TEST_F(TabClick, AFailedLoadThatLeftNoRowsLoadsAgainOnTheNextVisit) {
 }
 
 TEST_F(TabClick, BusyLoadIdleShowsTheBoxEvenOnAFirstVisit) {
-  program.app->state.load_idle = 0;
+  const auto held = program.app->load_timer().claim();  // as a catalog load in progress
+  ASSERT_TRUE(held);
   select(PAGE_360);
   EXPECT_EQ(busy_boxes(), 1);
   EXPECT_EQ(program.app->running_workers(), 0);
 }
 
 TEST_F(TabClick, TheBoardLoadsWheneverItsListIsEmptyWithoutTheIdleCheck) {
-  program.app->state.load_idle = 0;
+  const auto held = program.app->load_timer().claim();
+  ASSERT_TRUE(held);
   select(PAGE_BOARD);
   ASSERT_TRUE(headless::eventually([&] { return loaders.board.started == 1; }));
   program.window().list(gbk("群共享列表框")).append_row({"1"});
@@ -169,7 +181,7 @@ TEST(TimerTick, CountsAlwaysAndShowsTheCountOnTheLabelOfThePageInView) {
       EXPECT_EQ(window.control(gbk(label)).text(), expected) << "page " << c.page << " " << label;
     }
   }
-  EXPECT_EQ(program.app->state.elapsed_ticks, 7);
+  EXPECT_EQ(program.app->load_timer().elapsed_ticks(), 7);
   window.control(timer).set_timer_period(0);
   EXPECT_EQ(headless::tick(window, timer, 5), 0);
 }

@@ -19,8 +19,6 @@ std::shared_ptr<App> start_app(Backend& backend, const Endpoints& endpoints,
   // thread, which lives to the end.
   init_http_client();
   std::shared_ptr<App> app = App::create(endpoints, backend.desktop());
-  init_app_state(app->state);
-  app->set_exit_routine([](App& ending) { release_app_state(ending.state); });
   bind_main_window(*app);
   if (install) install(*app);
   backend.create_window(*app, app->main_window());

@@ -14,7 +14,7 @@ namespace vexlune {
 // board). Runs after MainWindow's own handlers are bound and before the window is created.
 using FeatureInstaller = std::function<void(App&)>;
 
-// Start steps up to a running main window: toolkit, AppState, exit routine, skin library,
+// Start steps up to a running main window: toolkit, App, features installed (skin library),
 // MainWindow created (its creation handler has run, notice page included). Empty when the
 // toolkit could not be initialised.
 std::shared_ptr<App> start_app(Backend& backend, const Endpoints& endpoints,

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -207,14 +208,10 @@ void report_search(App& app, const std::vector<std::string>& names, const char* 
   size_t hits = 0;
   int bare_hits = 0;
   for (int run = 0; run < 15; ++run) {
-    AppState& s = app.state;
-    for (auto* list :
-         {&s.hit_names, &s.hit_links, &s.hit_types, &s.hit_hd_flags, &s.hit_posters, &s.hit_intros})
-      list->clear();
     const auto start = Clock::now();
-    collect_catalog_hits(app, BAIDU_CATALOG);
+    const std::optional<CatalogHits> found = collect_catalog_hits(app, BAIDU_CATALOG);
     ours.push_back(ms_since(start));
-    hits = s.hit_names.size();
+    hits = found ? found->rows.size() : 0;
     bare.push_back(bare_search_ms(names, keyword, bare_hits));
   }
   std::printf(

@@ -157,7 +157,7 @@ TEST_F(BoardTest, APublishedGroupShowsOnTheNewestPageAfterRefresh) {
   EXPECT_EQ(utf8(program_->controls().list.cell(0, 2)), "新的群");
   EXPECT_EQ(program_->controls().list.cell(0, 3), PREFIX + "new");
   EXPECT_EQ(utf8(program_->controls().list.cell(0, 4)), "新的群介绍，五个字以上");
-  EXPECT_EQ(program_->app().state.board_total, 5);
+  EXPECT_EQ(program_->session().board_total, 5);
 }
 
 TEST_F(BoardTest, APublishTheServerRefusesIsToldAndTheButtonComesBack) {
@@ -212,8 +212,8 @@ TEST_F(BoardTest, PagesFollowTheTableForEachBoardSize) {
         ASSERT_TRUE(program_->click(step.click));
       else
         program_->open_board();
-      EXPECT_EQ(program_->app().state.board_total, total);
-      EXPECT_EQ(program_->app().state.board_last_id, step.last_id);
+      EXPECT_EQ(program_->session().board_total, total);
+      EXPECT_EQ(program_->session().board_last_id, step.last_id);
       EXPECT_EQ(shown_names(), page_names(step.last_id, total));
       std::vector<std::string> numbers;
       for (std::size_t k = 1; k <= shown_names().size(); ++k)
@@ -242,7 +242,7 @@ TEST_F(BoardTest, MenuActionsUseTheRowAndTheBoardPoster) {
   // No row selected: nothing remembered, no menu.
   headless::right_click_row(program_->window(), gbk("群共享列表框"), -1);
   EXPECT_TRUE(desktop.popup_menus().empty());
-  EXPECT_EQ(program_->app().state.selected_link, "");
+  EXPECT_EQ(program_->session().selected.selected_link, "");
 
   std::string title, intro;
   ImagePtr poster;
@@ -259,7 +259,8 @@ TEST_F(BoardTest, MenuActionsUseTheRowAndTheBoardPoster) {
   }
   program_->wait();
   EXPECT_EQ(desktop.popup_menus(), std::vector<std::string>(3, gbk("群共享菜单")));
-  EXPECT_EQ(program_->app().state.selected_poster_url, board_poster_url(program_->app()));
+  EXPECT_EQ(program_->session().selected.movie.selected_poster_url,
+            board_poster_url(program_->app()));
   EXPECT_EQ(utf8(title), "电影群  - 影片介绍 ");
   EXPECT_EQ(utf8(intro), "每天更新高清电影");
   ASSERT_TRUE(poster);  // the server's board poster, decoded

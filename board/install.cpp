@@ -11,7 +11,7 @@
 
 namespace vexlune {
 
-void install_board(App& app) {
+std::shared_ptr<BoardSession> install_board(App& app) {
   // The main window belongs to the App, so its handlers may hold the App by reference.
   ui::Window& window = app.main_window();
   auto session = std::make_shared<BoardSession>(app.main_window_ptr());
@@ -37,9 +37,11 @@ void install_board(App& app) {
             [&app, session] { select_board_row(app, *session); });
   const std::string& menu = app.controls().board_menu.name();
   // "群共享菜单": 百度群介绍, 打开群地址, 复制群地址, on what the right-click remembered.
-  window.on_menu_item(menu, 0, [&app] { show_selected_intro(app); });
-  window.on_menu_item(menu, 1, [&app] { open_selected_link(app); });
-  window.on_menu_item(menu, 2, [&app] { copy_selected_link(app); });
+  window.on_menu_item(menu, 0, [&app, session] { show_selected_intro(app, session->selected); });
+  window.on_menu_item(menu, 1, [&app, session] { open_selected_link(app, session->selected); });
+  window.on_menu_item(menu, 2, [&app, session] { copy_selected_link(app, session->selected); });
+  app.hooks.exit.push_back([session](App&) { release_selected_row(session->selected); });
+  return session;
 }
 
 }  // namespace vexlune

@@ -17,38 +17,39 @@ namespace {
 struct PageRule {
   bool starts_timer;  // the first page runs on the first load's timer
   // Under the session's lock: the new board_last_id, with the buttons set before the request.
-  int (*move)(AppState& state, const BoardPageControls& controls);
+  int (*move)(BoardSession& session);
   // The button an empty page disables; null for none.
   ui::Control& (*empty_page_disables)(const BoardPageControls& controls);
   bool resets_ticks_and_enables_refresh;
 };
 
-int first_page_move(AppState& state, const BoardPageControls& controls) {
-  const int last_id = state.board_total - BOARD_PAGE_STEP;
+int first_page_move(BoardSession& session) {
+  const BoardPageControls& controls = session.controls;
+  const int last_id = session.board_total - BOARD_PAGE_STEP;
   if (last_id >= 0) {
     controls.next_button.set_disabled(false);
     controls.previous_button.set_disabled(true);
   } else {
     controls.next_button.set_disabled(true);
   }
-  state.board_last_id = last_id < 0 ? 1 : last_id;
-  return state.board_last_id;
+  session.board_last_id = last_id < 0 ? 1 : last_id;
+  return session.board_last_id;
 }
 
-int next_page_move(AppState& state, const BoardPageControls& controls) {
-  const int last_id = state.board_last_id - BOARD_PAGE_STEP;
-  controls.next_button.set_disabled(last_id <= 0);
-  state.board_last_id = last_id <= 0 ? 1 : last_id;
-  return state.board_last_id;
+int next_page_move(BoardSession& session) {
+  const int last_id = session.board_last_id - BOARD_PAGE_STEP;
+  session.controls.next_button.set_disabled(last_id <= 0);
+  session.board_last_id = last_id <= 0 ? 1 : last_id;
+  return session.board_last_id;
 }
 
-int previous_page_move(AppState& state, const BoardPageControls& controls) {
-  const int last_id = state.board_last_id + BOARD_PAGE_STEP;
-  if (last_id >= state.board_total - BOARD_PAGE_STEP)
-    controls.previous_button.set_disabled(true);
+int previous_page_move(BoardSession& session) {
+  const int last_id = session.board_last_id + BOARD_PAGE_STEP;
+  if (last_id >= session.board_total - BOARD_PAGE_STEP)
+    session.controls.previous_button.set_disabled(true);
   else
-    controls.next_button.set_disabled(false);
-  state.board_last_id = last_id;
+    session.controls.next_button.set_disabled(false);
+  session.board_last_id = last_id;
   return last_id;
 }
 
@@ -71,22 +72,21 @@ std::string list_request(const App& app, int last_id) {
   return web_request_text(board_url(app), 1, list_body(last_id));
 }
 
-// Stops the shared timer and shows how long the load took.
+// Stops the load timer and shows how long the load took.
 void show_load_finished(App& app, BoardSession& session) {
-  app.controls().timer.set_timer_period(0);
-  session.controls.load_label.set_text(load_finished_text(app.state.elapsed_ticks.load()));
+  session.controls.load_label.set_text(load_finished_text(app.load_timer().stop()));
 }
 
 void run_page(App& app, BoardSession& session, std::uint64_t generation, int last_id,
               const PageRule& rule) {
   if (rule.starts_timer)
-    session.loads.write_if_current(generation, [&] { app.controls().timer.set_timer_period(1); });
+    session.loads.write_if_current(generation, [&] { app.load_timer().start(); });
   const int entries = board_fill_page(app, session, generation, last_id);
   session.loads.write_if_current(generation, [&] {
     if (entries == 0 && rule.empty_page_disables)
       rule.empty_page_disables(session.controls).set_disabled(true);
     show_load_finished(app, session);
-    if (rule.resets_ticks_and_enables_refresh) app.state.elapsed_ticks = 0;
+    if (rule.resets_ticks_and_enables_refresh) app.load_timer().restart_count();
   });
   // Also when a newer load took the list over: a refresh is always worth offering by now.
   if (rule.resets_ticks_and_enables_refresh) {
@@ -101,7 +101,7 @@ void start_page(App& app, const std::shared_ptr<BoardSession>& session, const Pa
                 PageWorker worker) {
   int last_id = 0;
   const std::uint64_t generation =
-      session->loads.begin_with([&] { last_id = rule.move(app.state, session->controls); });
+      session->loads.begin_with([&] { last_id = rule.move(*session); });
   app.start_thread([session, generation, last_id, worker](App& running) {
     worker(running, *session, generation, last_id);
   });
@@ -112,7 +112,7 @@ void start_page(App& app, const std::shared_ptr<BoardSession>& session, const Pa
 void board_first_load(App& app, const std::shared_ptr<BoardSession>& session,
                       std::uint64_t generation) {
   static const std::string empty_board = gbk("还没有小伙伴分享群哦,您赶快行动分享群出来求资源哦!");
-  session->loads.write_if_current(generation, [&] { app.controls().timer.set_timer_period(1); });
+  session->loads.write_if_current(generation, [&] { app.load_timer().start(); });
   std::string reply = list_request(app, 1);
   if (list_is_empty(reply)) {
     if (session->loads.write_if_current(generation, [&] { show_load_finished(app, *session); }))
@@ -132,8 +132,8 @@ void board_first_load(App& app, const std::shared_ptr<BoardSession>& session,
   }
   int last_id = 0;
   const bool current = session->loads.write_if_current(generation, [&] {
-    app.state.board_total = total;
-    last_id = FIRST_PAGE.move(app.state, session->controls);
+    session->board_total = total;
+    last_id = FIRST_PAGE.move(*session);
   });
   if (!current) return;
   app.start_thread([session, generation, last_id](App& running) {

@@ -1,11 +1,14 @@
 #pragma once
-// What the board page's handlers and workers share: its controls, resolved once, and the
-// generation that keeps overlapping page loads apart.
+// What the board page's handlers and workers share: its controls, resolved once, the
+// generation that keeps overlapping page loads apart, and where the pages have got to.
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "app/ui/generations.h"
 #include "app/ui/window.h"
+#include "catalog/selected_row.h"
 
 namespace vexlune {
 
@@ -35,6 +38,12 @@ class BoardSession {
   const BoardPageControls controls;
   const ui::WindowHandle window;
   ui::Generations loads;
+  // The newest entry id, as the first load's walk found it.
+  std::atomic<std::int32_t> board_total{0};
+  // The lastid of the page shown last; each page move sets it as it begins its generation.
+  std::atomic<std::int32_t> board_last_id{0};
+  // The row last right-clicked, for the items of "群共享菜单"; the UI thread's only.
+  SelectedRow selected;
 };
 
 }  // namespace vexlune

@@ -23,7 +23,7 @@ class BoardProgram {
  public:
   explicit BoardProgram(const std::string& maker_url)
       : app_(start_app(backend_, Endpoints{maker_url, maker_url, "post", maker_url},
-                       install_board)) {
+                       [this](App& app) { session_ = install_board(app); })) {
     if (app_) {
       app_->wait_for_workers(20000);
       controls_ = std::make_unique<BoardPageControls>(app_->main_window());
@@ -36,6 +36,7 @@ class BoardProgram {
   }
 
   App& app() const { return *app_; }
+  const BoardSession& session() const { return *session_; }
   const BoardPageControls& controls() const { return *controls_; }
   headless::HeadlessDesktop& desktop() const { return backend_.script(); }
   ui::Window& window() const { return app_->main_window(); }
@@ -66,6 +67,7 @@ class BoardProgram {
 
  private:
   headless::HeadlessBackend backend_;
+  std::shared_ptr<BoardSession> session_;  // before app_, whose start sets it
   std::shared_ptr<App> app_;
   std::unique_ptr<BoardPageControls> controls_;
 };

@@ -236,7 +236,7 @@ TEST_F(BoardWireTest, TheNewestPageLoadWinsOverASlowerOlderOne) {
   program_.click("下一页按钮");
   EXPECT_EQ(program_.column(2), (std::vector<std::string>{"NEW", "NEW"}));
   EXPECT_EQ(program_.column(0), (std::vector<std::string>{"1", "2"}));
-  EXPECT_EQ(program_.app().state.board_last_id, 5);
+  EXPECT_EQ(program_.session().board_last_id, 5);
   EXPECT_FALSE(program_.controls().refresh_button.disabled());
   EXPECT_EQ(program_.app().controls().timer.timer_period(), 0);
 }

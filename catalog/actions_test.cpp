@@ -93,8 +93,21 @@ TEST_F(ActionsTest, RightClickWithoutARowUnderTheMouseDoesNothing) {
   choose(1, 2);
   EXPECT_TRUE(desktop().popup_menus().empty());
   EXPECT_TRUE(desktop().clipboard_texts().empty());
-  EXPECT_EQ(app().state.selected_link, "");
-  EXPECT_EQ(app().state.selected_name, "");
+  EXPECT_EQ(selected().selected_link, "");
+  EXPECT_EQ(selected().movie.selected_name, "");
+}
+
+TEST_F(ActionsTest, TheExitRoutineFreesTheSelectedRowOnce) {
+  add({{"A", "http://pan/L", "T", "H", "/poster.jpg", "a"}});
+  choose(0, -1);
+  ASSERT_EQ(selected().selected_link, "http://pan/L");
+  app().run_exit_routine();
+  const MovieIntro& movie = selected().movie;
+  for (const std::string* text : {&selected().selected_link, &movie.selected_name,
+                                  &movie.selected_poster_url, &movie.selected_intro})
+    EXPECT_TRUE(text->empty());
+  app().run_exit_routine();  // a second run finds nothing to free
+  EXPECT_TRUE(selected().selected_link.empty());
 }
 
 TEST_F(ActionsTest, PosterReplacesTheDefaultPictureOrLeavesTheBoxBlank) {
@@ -137,8 +150,8 @@ TEST_F(ActionsTest, PosterReplacesTheDefaultPictureOrLeavesTheBoxBlank) {
 TEST_F(ActionsTest, PosterOfAClosedWindowIsDroppedAndNeverReachesALaterOne) {
   add({{"A", "http://pan/a", "T", "H", "/slow.jpg", "a"},
        {"B", "http://pan/b", "T", "H", "/page.html", "b"}});
-  choose(0, -1);  // A's fields, menu dismissed; A's window opened and closed at once
-  std::shared_ptr<ui::Window> first = make_intro_window(app());
+  choose(0, -1);  // A's row, menu dismissed; A's window opened and closed at once
+  std::shared_ptr<ui::Window> first = make_intro_window(app(), selected().movie);
   desktop().show_modal(first);
 
   ImagePtr shown_in_b = default_poster();

@@ -38,22 +38,22 @@ ui::WindowLayout intro_window_layout(const std::string& maker_url) {
           .controls = std::move(c)};
 }
 
-std::shared_ptr<ui::Window> make_intro_window(App& app) {
+std::shared_ptr<ui::Window> make_intro_window(App& app, MovieIntro movie) {
   auto window = std::make_shared<ui::Window>(
       ui::gbk_window_layout(intro_window_layout(app.endpoints().maker_url)));
   window->picture_box(gbk("图片框1")).set_picture(default_poster());
   std::weak_ptr<ui::Window> weak = window;  // a strong handle here would keep it alive forever
-  window->on("", ui::Event::Created, [&app, weak] {
-    if (auto self = weak.lock()) show_intro(app, self);
+  window->on("", ui::Event::Created, [&app, weak, movie = std::move(movie)] {
+    if (auto self = weak.lock()) show_intro(app, self, movie);
   });
   return window;
 }
 
-void show_intro(App& app, const std::shared_ptr<ui::Window>& window) {
-  window->set_title(concat(app.state.selected_name, gbk("  - 影片介绍 ")));
-  window->control(gbk("编辑框1")).set_text(app.state.selected_intro);
+void show_intro(App& app, const std::shared_ptr<ui::Window>& window, const MovieIntro& movie) {
+  window->set_title(concat(movie.selected_name, gbk("  - 影片介绍 ")));
+  window->control(gbk("编辑框1")).set_text(movie.selected_intro);
   window->picture_box(gbk("图片框1")).set_display_mode(DISPLAY_STRETCH);
-  app.start_thread([handle = ui::WindowHandle(window), url = app.state.selected_poster_url](App&) {
+  app.start_thread([handle = ui::WindowHandle(window), url = movie.selected_poster_url](App&) {
     load_poster(handle, url);
   });
 }
@@ -65,8 +65,8 @@ void load_poster(const ui::WindowHandle& window, const std::string& poster_url) 
   });
 }
 
-void open_intro_window(App& app) {
-  app.desktop().show_modal(make_intro_window(app));
+void open_intro_window(App& app, MovieIntro movie) {
+  app.desktop().show_modal(make_intro_window(app, std::move(movie)));
 }
 
 }  // namespace vexlune

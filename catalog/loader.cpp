@@ -27,15 +27,14 @@ std::string load_finished_text(int ticks) {
   return concat(gbk("加载完成  共耗时：[ "), to_text(ticks), gbk(" ] 毫秒"));
 }
 
-void load_catalog(App& app, const Catalog& catalog, int max_rows) {
-  ui::Control& timer = app.controls().timer;
+void load_catalog(App& app, const Catalog& catalog, LoadTimer::Claim claim, int max_rows) {
+  LoadTimer& timer = app.load_timer();
   const CatalogPageControls& page = app.controls().catalog_pages[catalog.page];
   // The rows, the timer and the label are written only while the main window is open: a load
   // still ending when the program closes leaves the window as it was.
   const ui::WindowHandle window(app.main_window_ptr());
 
-  window.run_if_open([&](ui::Window&) { timer.set_timer_period(1); });
-  app.state.load_idle.store(0);
+  window.run_if_open([&](ui::Window&) { timer.start(); });
   size_t room = static_cast<size_t>(std::max(max_rows, 0));
   if (room > 0 && !app.stop_requested()) {
     const std::string& base = app.endpoints().maker_url;
@@ -61,12 +60,9 @@ void load_catalog(App& app, const Catalog& catalog, int max_rows) {
       window.run_if_open([&](ui::Window&) { page.list.append_rows(std::move(*rows)); });
     }
   }  // files fetched past the end are dropped and transfers still in flight end here
-  app.state.load_idle.store(1);
-  window.run_if_open([&](ui::Window&) {
-    timer.set_timer_period(0);
-    page.load_label.set_text(load_finished_text(app.state.elapsed_ticks.load()));
-  });
-  app.state.elapsed_ticks.store(0);
+  window.run_if_open(
+      [&](ui::Window&) { page.load_label.set_text(load_finished_text(timer.stop())); });
+  claim.end();
 }
 
 }  // namespace vexlune

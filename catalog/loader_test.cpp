@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "catalog/test_fixture.h"
@@ -55,7 +56,7 @@ TEST_F(CatalogTest, ReadsFilesInOrderUntilOneComesBackEmpty) {
   // The timer never ticked here: the count shown is 0.
   EXPECT_EQ(main().control(gbk("标签8")).text(), gbk("加载完成  共耗时：[ 0 ] 毫秒"));
   EXPECT_EQ(timer(main()).timer_period(), 0);
-  EXPECT_EQ(app().state.load_idle.load(), 1);
+  EXPECT_EQ(app().load_timer().load_idle(), 1);
 }
 
 TEST_F(CatalogTest, AnErrorPageForEveryMissingNumberMeansExactlyOneHundredFetches) {
@@ -79,7 +80,7 @@ TEST_F(CatalogTest, NoServerLeavesTheListEmptyAndTheTabCanStartTheLoadAgain) {
   load(BAIDU_CATALOG);
   EXPECT_EQ(list(BAIDU_CATALOG).row_count(), 0);
   EXPECT_EQ(main().control(gbk("标签8")).text(), gbk("加载完成  共耗时：[ 0 ] 毫秒"));
-  EXPECT_EQ(app().state.load_idle.load(), 1);
+  EXPECT_EQ(app().load_timer().load_idle(), 1);
   load(BAIDU_CATALOG);  // a second click starts a second load, which finds nothing again
   EXPECT_TRUE(desktop().message_boxes().empty());
 }
@@ -99,7 +100,7 @@ TEST_F(CatalogTest, RowsOfEarlyFilesAppearWhileLaterOnesAreFetchedAndTicksAreCou
 
   // File 1's rows are in the list while file 2 is still on its way.
   ASSERT_TRUE(headless::eventually([&] { return list(BAIDU_CATALOG).row_count() == 2; }));
-  EXPECT_EQ(app().state.load_idle.load(), 0);
+  EXPECT_EQ(app().load_timer().load_idle(), 0);
   EXPECT_EQ(timer(main()).timer_period(), 1);
   EXPECT_EQ(headless::tick(main(), gbk("时钟1"), 7), 7);
   EXPECT_EQ(main().control(gbk("标签8")).text(), gbk("正在加载电影资源  耗时  [ 7 ] 毫秒"));
@@ -107,7 +108,7 @@ TEST_F(CatalogTest, RowsOfEarlyFilesAppearWhileLaterOnesAreFetchedAndTicksAreCou
   ASSERT_TRUE(app().wait_for_workers(20000));
   EXPECT_EQ(list(BAIDU_CATALOG).row_count(), 3);
   EXPECT_EQ(main().control(gbk("标签8")).text(), gbk("加载完成  共耗时：[ 7 ] 毫秒"));
-  EXPECT_EQ(app().state.elapsed_ticks.load(), 0);
+  EXPECT_EQ(app().load_timer().elapsed_ticks(), 0);
   EXPECT_EQ(headless::tick(main(), gbk("时钟1")), 0);  // stopped
 }
 
@@ -171,7 +172,7 @@ TEST_F(CatalogTest, AClosedConnectionAtFileNEndsTheLoadAfterTheRowsBeforeIt) {
       EXPECT_EQ(cells(list(BAIDU_CATALOG), n - 1), row_of(movie(n)));
     EXPECT_LE(requested_numbers("/baiduyun/yun").back(), broken + 8);
     EXPECT_EQ(main().control(gbk("标签8")).text(), gbk("加载完成  共耗时：[ 0 ] 毫秒"));
-    EXPECT_EQ(app().state.load_idle.load(), 1);
+    EXPECT_EQ(app().load_timer().load_idle(), 1);
   }
 }
 
@@ -181,14 +182,18 @@ TEST_F(CatalogTest, LoadEndsOnceTheRowLimitIsReached) {
     files["/baiduyun/yun" + std::to_string(n) + ".txt"] = file_of(2 * n - 1, 2);
   serve_files(std::move(files));
   start();
-  app().start_thread([](App& a) { load_catalog(a, BAIDU_CATALOG, 3); });
+  app().start_thread([](App& a) {
+    std::optional<LoadTimer::Claim> claim = a.load_timer().claim();
+    ASSERT_TRUE(claim);
+    load_catalog(a, BAIDU_CATALOG, std::move(*claim), 3);
+  });
   ASSERT_TRUE(app().wait_for_workers(20000));
   ASSERT_EQ(list(BAIDU_CATALOG).row_count(), 3);
   EXPECT_EQ(cells(list(BAIDU_CATALOG), 2), row_of(movie(3)));
   // Files fetched ahead of the limit are dropped; the load does not go on to file 100.
   EXPECT_LT(requested("/baiduyun/").size(), 20u);
   EXPECT_EQ(main().control(gbk("标签8")).text(), gbk("加载完成  共耗时：[ 0 ] 毫秒"));
-  EXPECT_EQ(app().state.load_idle.load(), 1);
+  EXPECT_EQ(app().load_timer().load_idle(), 1);
 }
 
 }  // namespace

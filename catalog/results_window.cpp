@@ -1,7 +1,5 @@
 #include "catalog/results_window.h"
 
-#include <algorithm>
-
 #include "app/app.h"
 #include "app/main_window_layout.h"
 #include "app/open_link.h"
@@ -36,50 +34,52 @@ ui::WindowLayout results_window_layout(const std::string& maker_url) {
   return {.name = "ResultsWindow", .place = {50, 50, 690, 417}, .controls = std::move(c)};
 }
 
-std::shared_ptr<ui::Window> make_results_window(App& app) {
+namespace {
+
+// The result last right-clicked in one ResultsWindow. The window keeps its own link: the main
+// window's selected row stays as it was.
+struct ResultsSelection {
+  std::string results_link;
+  MovieIntro movie;
+};
+
+void select_result_row(App& app, ui::Window& window, ResultsSelection& selection) {
+  if (remember_selected_row(window.list(gbk("超级列表框2")), selection.results_link,
+                            selection.movie))
+    ui::pop_up_menu(app.desktop(), window, gbk("菜单"));
+}
+
+}  // namespace
+
+std::shared_ptr<ui::Window> make_results_window(App& app, CatalogHits hits) {
   auto window = std::make_shared<ui::Window>(
       ui::gbk_window_layout(results_window_layout(app.endpoints().maker_url)));
   // The handlers live inside the window, so a plain reference to it cannot dangle.
   ui::Window& self = *window;
+  auto selection = std::make_shared<ResultsSelection>();
   const std::string list = gbk("超级列表框2");
   const std::string menu = gbk("菜单");
-  self.on("", ui::Event::Created, [&app, &self] { fill_results(app, self); });
-  self.on(list, ui::Event::ItemRightClick, [&app, &self] { select_result_row(app, self); });
-  self.on_menu_item(menu, 0, [&app] { open_intro_window(app); });
-  self.on_menu_item(menu, 1, [&app] { open_link(app.desktop(), app.state.results_link); });
-  self.on_menu_item(menu, 2, [&app] { app.desktop().set_clipboard(app.state.results_link); });
+  // Created once per window: the rows move into its list then.
+  self.on("", ui::Event::Created,
+          [&self, hits = std::move(hits)]() mutable { fill_results(self, std::move(hits)); });
+  self.on(list, ui::Event::ItemRightClick,
+          [&app, &self, selection] { select_result_row(app, self, *selection); });
+  self.on_menu_item(menu, 0, [&app, selection] { open_intro_window(app, selection->movie); });
+  self.on_menu_item(menu, 1,
+                    [&app, selection] { open_link(app.desktop(), selection->results_link); });
+  self.on_menu_item(menu, 2,
+                    [&app, selection] { app.desktop().set_clipboard(selection->results_link); });
   return window;
 }
 
-void fill_results(App& app, ui::Window& window) {
-  AppState& state = app.state;
+void fill_results(ui::Window& window, CatalogHits hits) {
   window.control(gbk("菜单")).set_visible(false);
-  window.set_title(concat(state.hit_keyword, gbk(" - 搜索结果")));
-  const auto hit_lists = {&state.hit_names,    &state.hit_links,   &state.hit_types,
-                          &state.hit_hd_flags, &state.hit_posters, &state.hit_intros};
-  size_t hits = state.hit_names.size();
-  for (auto* list : hit_lists)
-    hits = std::min(hits, list->size());
-  TextRows rows(CATALOG_COLUMNS);
-  for (size_t k = 0; k < hits; ++k) {
-    const size_t row = rows.add_row();
-    int column = 0;
-    for (auto* list : hit_lists)
-      rows.set(row, column++, (*list)[k]);
-  }
-  window.list(gbk("超级列表框2")).append_rows(std::move(rows));
-  for (auto* list : hit_lists)
-    list->clear();
+  window.set_title(concat(hits.hit_keyword, gbk(" - 搜索结果")));
+  window.list(gbk("超级列表框2")).append_rows(std::move(hits.rows));
 }
 
-void select_result_row(App& app, ui::Window& window) {
-  // The results window keeps its own link; the main window's selected_link stays as it was.
-  if (remember_selected_row(app.state, window.list(gbk("超级列表框2")), app.state.results_link))
-    ui::pop_up_menu(app.desktop(), window, gbk("菜单"));
-}
-
-void open_results_window(App& app) {
-  app.desktop().show_modal(make_results_window(app));
+void open_results_window(App& app, CatalogHits hits) {
+  app.desktop().show_modal(make_results_window(app, std::move(hits)));
 }
 
 }  // namespace vexlune

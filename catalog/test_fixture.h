@@ -56,12 +56,15 @@ class CatalogTest : public ::testing::Test {
   // Starts the program against the server; its notice page fetch finds a 404 page there.
   App& start() {
     const std::string url = server_ ? server_->url() : "http://127.0.0.1:9";
-    app_ = start_app(backend_, Endpoints{url, url, "post", url}, install_catalog);
+    app_ = start_app(backend_, Endpoints{url, url, "post", url},
+                     [this](App& app) { selected_ = install_catalog(app); });
     EXPECT_NE(app_, nullptr);
     return *app_;
   }
 
   App& app() { return *app_; }
+  // The row the catalog lists' menu "菜单" acts on.
+  const SelectedRow& selected() const { return *selected_; }
   ui::Window& main() { return app_->main_window(); }
   ui::ListView& list(const Catalog& catalog) {
     return app_->controls().catalog_pages[catalog.page].list;
@@ -102,6 +105,7 @@ class CatalogTest : public ::testing::Test {
   std::unique_ptr<testing::LoopbackServer> server_;
   headless::HeadlessBackend backend_;
   std::shared_ptr<App> app_;
+  std::shared_ptr<SelectedRow> selected_;
 };
 
 }  // namespace vexlune

@@ -33,7 +33,7 @@ struct Snapshot {
     s.state_built = skin.skin_module != nullptr;
     s.released = app.exit_routine_ran();
     s.version_base = app.state.notice_version_base;
-    s.load_idle = app.state.load_idle;
+    s.load_idle = app.load_timer().load_idle();
     s.page = window.control(gbk("选择夹1")).current_page();
     s.menus_hidden = true;
     for (const char* menu : {"菜单", "搜索菜单", "群共享菜单"})
@@ -148,9 +148,8 @@ TEST(ProgramEnd, ClosingWhileAWorkerIgnoresTheStopLeavesItsStateInPlace) {
   std::shared_ptr<SkinState> skin;
   auto install = [&](App& app) {
     skin = install_skin(app);
-    app.loaders.catalog[0] = [finish, answer_after_close](App& loading) {
+    app.loaders.catalog[0] = [finish, answer_after_close](App& loading, LoadTimer::Claim claim) {
       ui::Window& window = loading.main_window();
-      loading.state.load_idle = 0;
       window.control(gbk("时钟1")).set_timer_period(1);
       while (!*finish) {
         window.list(gbk("超级列表框1")).append_row({"row", "link"});
@@ -159,7 +158,7 @@ TEST(ProgramEnd, ClosingWhileAWorkerIgnoresTheStopLeavesItsStateInPlace) {
       window.control(gbk("时钟1")).set_timer_period(0);
       window.control(gbk("标签8")).set_text("done");
       *answer_after_close = loading.desktop().message_box("late", ui::MB_YES_NO, "t");
-      loading.state.load_idle = 1;
+      claim.end();
     };
   };
   backend.set_session([&](App& app) {
@@ -176,7 +175,7 @@ TEST(ProgramEnd, ClosingWhileAWorkerIgnoresTheStopLeavesItsStateInPlace) {
   EXPECT_TRUE(app->stop_requested());
   EXPECT_FALSE(app->exit_routine_ran());
   EXPECT_TRUE(skin->skin_module);
-  EXPECT_EQ(app->state.load_idle, 0);
+  EXPECT_EQ(app->load_timer().load_idle(), 0);
   app.reset();
   *finish = true;
   EXPECT_TRUE(headless::eventually([&] { return weak.expired(); }));

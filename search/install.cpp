@@ -17,7 +17,7 @@ using Worker = void (*)(App&, SearchSession&, std::uint64_t, const SearchQuery&)
 // Starts `worker` for a fresh generation with the query as the page shows it now; the session
 // lives as long as any worker needs it.
 void start_worker(App& app, const std::shared_ptr<SearchSession>& session, Worker worker) {
-  SearchQuery query{app.state.site_filter, session->controls.keyword_box.text()};
+  SearchQuery query{session->site_filter, session->controls.keyword_box.text()};
   const std::uint64_t generation = session->loads.begin();
   app.start_thread([session, worker, generation, query = std::move(query)](App& running) {
     worker(running, *session, generation, query);
@@ -33,7 +33,7 @@ void search_clicked(App& app, const std::shared_ptr<SearchSession>& session) {
     // The first selected service in the table's order; with none selected the filter stays.
     for (std::size_t i = 0; i < SHARE_HOSTS.size(); ++i) {
       if (controls.service_radios[i]->checked()) {
-        app.state.site_filter = concat(SHARE_HOSTS[i].filter_prefix, SHARE_HOSTS[i].host, "+");
+        session->site_filter = concat(SHARE_HOSTS[i].filter_prefix, SHARE_HOSTS[i].host, "+");
         break;
       }
     }
@@ -55,18 +55,18 @@ void previous_clicked(App& app, const std::shared_ptr<SearchSession>& session) {
   start_worker(app, session, share_search_previous);
 }
 
-void result_right_clicked(App& app, const SearchPageControls& controls) {
-  const ui::ListView& results = controls.results;
+void result_right_clicked(App& app, SearchSession& session) {
+  const ui::ListView& results = session.controls.results;
   constexpr int COLUMN_ADDRESS = 2;
   std::string link = results.cell(results.selected_row(), COLUMN_ADDRESS);
   if (link.empty()) return;
-  app.state.selected_link = std::move(link);
+  session.selected_link = std::move(link);
   ui::pop_up_menu(app.desktop(), app.main_window(), app.controls().search_menu.name());
 }
 
 }  // namespace
 
-void install_search(App& app) {
+std::shared_ptr<SearchSession> install_search(App& app) {
   // The main window belongs to the App, so its handlers may hold the App by reference.
   ui::Window& window = app.main_window();
   auto session = std::make_shared<SearchSession>(app.main_window_ptr());
@@ -78,10 +78,17 @@ void install_search(App& app) {
   window.on(controls.previous_button.name(), ui::Event::Click,
             [&app, session] { previous_clicked(app, session); });
   window.on(controls.results.name(), ui::Event::ItemRightClick,
-            [&app, session] { result_right_clicked(app, session->controls); });
+            [&app, session] { result_right_clicked(app, *session); });
   const std::string& menu = app.controls().search_menu.name();
-  window.on_menu_item(menu, 0, [&app] { app.desktop().set_clipboard(app.state.selected_link); });
-  window.on_menu_item(menu, 1, [&app] { open_link(app.desktop(), app.state.selected_link); });
+  window.on_menu_item(menu, 0,
+                      [&app, session] { app.desktop().set_clipboard(session->selected_link); });
+  window.on_menu_item(menu, 1,
+                      [&app, session] { open_link(app.desktop(), session->selected_link); });
+  app.hooks.exit.push_back([session](App&) {
+    std::string().swap(session->selected_link);
+    std::string().swap(session->site_filter);
+  });
+  return session;
 }
 
 }  // namespace vexlune

@@ -14,18 +14,18 @@ namespace {
 // was found ends the loop.
 struct WorkerRule {
   // Called before each pass with the pass number (1 or 2); returns the "first" to send.
-  int (*first_of_pass)(App& app, int pass);
+  int (*first_of_pass)(SearchSession& session, int pass);
   bool no_result_ends_loop;
 };
 
-int new_search_first(App&, int pass) {
+int new_search_first(SearchSession&, int pass) {
   return pass == 1 ? 0 : 1 + 10;  // after pass 1 the offset is the pass number plus 10
 }
-int next_page_first(App& app, int) {
-  return app.state.search_first += 10;
+int next_page_first(SearchSession& session, int) {
+  return session.search_first += 10;
 }
-int previous_page_first(App& app, int) {
-  return app.state.search_first -= 10;
+int previous_page_first(SearchSession& session, int) {
+  return session.search_first -= 10;
 }
 
 constexpr WorkerRule NEW_SEARCH{new_search_first, true};
@@ -44,7 +44,7 @@ struct Worker {
 bool share_search_pass(Worker& worker, const WorkerRule& rule, int pass) {
   App& app = worker.app;
   const SearchPageControls& controls = worker.session.controls;
-  const int first = rule.first_of_pass(app, pass);
+  const int first = rule.first_of_pass(worker.session, pass);
   const std::string url = search_request_url(app.endpoints().search_url, worker.query.site_filter,
                                              worker.query.keyword, first);
   const ResultPage page = read_result_page(utf8_to_gbk(fetch_url(url)));
@@ -110,7 +110,7 @@ std::string search_request_url(std::string_view engine, std::string_view site_fi
 void share_search_new(App& app, SearchSession& session, std::uint64_t generation,
                       const SearchQuery& query) {
   run_worker(app, session, generation, query, NEW_SEARCH);
-  app.state.search_first = 11;  // however the loop ended
+  session.search_first = 11;  // however the loop ended
 }
 
 void share_search_next(App& app, SearchSession& session, std::uint64_t generation,

@@ -3,6 +3,7 @@
 // pages, and the pass they all run. The click handlers that start them are in search/install.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,12 +41,19 @@ class SearchSession {
 
   const SearchPageControls controls;
   ui::Generations loads;
+  // The "first" of the last pass sent; the paging workers move it on from there.
+  std::atomic<std::int32_t> search_first{0};
+  // The rest are the UI thread's. The service filter the search button last chose
+  // ("site%3a" + host + "+"); workers get a copy in their query.
+  std::string site_filter;
+  // The address last right-clicked, for the items of "搜索菜单".
+  std::string selected_link;
 };
 
 // What a search click asks for, read from the page at the click and handed to the worker: its
 // passes send it unchanged, whatever the page shows meanwhile.
 struct SearchQuery {
-  std::string site_filter;  // AppState's, as the search button last set it
+  std::string site_filter;  // the session's, as the search button last set it
   std::string keyword;      // 编辑框3
 };
 

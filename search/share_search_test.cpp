@@ -47,7 +47,8 @@ class SearchTest : public ::testing::Test {
       return testing::Response{.body = pages ? pages(first_of(r.target)) : ""};
     });
     const std::string url = server_->url();
-    app_ = start_app(backend_, Endpoints{url, url, "post", url}, install_search);
+    app_ = start_app(backend_, Endpoints{url, url, "post", url},
+                     [this](App& app) { session_ = install_search(app); });
     ASSERT_TRUE(app_);
     controls_ = std::make_unique<SearchPageControls>(app_->main_window());
   }
@@ -87,6 +88,7 @@ class SearchTest : public ::testing::Test {
   std::unique_ptr<testing::LoopbackServer> server_;
   headless::HeadlessBackend backend_;
   std::shared_ptr<App> app_;
+  std::shared_ptr<SearchSession> session_;
   std::unique_ptr<SearchPageControls> controls_;
 };
 
@@ -116,7 +118,7 @@ TEST_F(SearchTest, OffsetsOfNewNextAndPreviousInTheOrderSent) {
     const std::vector<int> all = firsts();
     EXPECT_EQ(std::vector<int>(all.begin() + sent, all.end()), step.firsts) << step.button;
     sent = all.size();
-    EXPECT_EQ(app_->state.search_first, step.search_first) << step.button;
+    EXPECT_EQ(session_->search_first, step.search_first) << step.button;
   }
 }
 
@@ -193,7 +195,7 @@ TEST_F(SearchTest, WhatEachKindOfPageLeavesOnTheLabelButtonsAndList) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     answer([&](int) { return c.page; });
-    app_->state.search_first = 11;
+    session_->search_first = 11;
     controls_->next_button.set_disabled(false);
     controls_->previous_button.set_disabled(false);
     const std::size_t before = firsts().size();
@@ -265,7 +267,7 @@ TEST_F(SearchTest, MenuCopiesAndOpensTheAddressRightClicked) {
   headless::HeadlessDesktop& desktop = backend_.script();
   desktop.queue_menu_choice(0);
   headless::right_click_row(app_->main_window(), gbk("超级列表框3"), 3);
-  EXPECT_EQ(app_->state.selected_link, "http://pan.baidu.com/s/3");
+  EXPECT_EQ(session_->selected_link, "http://pan.baidu.com/s/3");
   desktop.queue_menu_choice(1);
   headless::right_click_row(app_->main_window(), gbk("超级列表框3"), 4);
   search("y");  // clears the list; the remembered address stays
@@ -273,7 +275,7 @@ TEST_F(SearchTest, MenuCopiesAndOpensTheAddressRightClicked) {
   headless::right_click_row(app_->main_window(), gbk("超级列表框3"), 500);  // no such row
   EXPECT_EQ(desktop.clipboard_texts(), (std::vector<std::string>{"http://pan.baidu.com/s/3"}));
   EXPECT_EQ(desktop.opened_urls(), (std::vector<std::string>{"http://pan.baidu.com/s/4"}));
-  EXPECT_EQ(app_->state.selected_link, "http://pan.baidu.com/s/4");
+  EXPECT_EQ(session_->selected_link, "http://pan.baidu.com/s/4");
   EXPECT_EQ(desktop.popup_menus().size(), 2u);
 }
 
@@ -292,7 +294,9 @@ TEST_F(SearchTest, ANewerSearchDropsTheRowsAndWritesOfAnOlderOne) {
                                                  true, false)};
   });
   const std::string url = server_->url();
-  auto app = start_app(backend_, Endpoints{url, url, "post", url}, install_search);
+  std::shared_ptr<SearchSession> session;
+  auto app = start_app(backend_, Endpoints{url, url, "post", url},
+                       [&](App& starting) { session = install_search(starting); });
   ASSERT_TRUE(app);
   SearchPageControls controls(app->main_window());
   headless::type_text(app->main_window(), gbk("编辑框3"), "old");
@@ -308,7 +312,7 @@ TEST_F(SearchTest, ANewerSearchDropsTheRowsAndWritesOfAnOlderOne) {
     EXPECT_EQ(controls.results.cell(n, 0), std::to_string(n + 1));
   EXPECT_EQ(controls.results.cell(0, 2), "http://h/s/0");
   EXPECT_EQ(controls.status_label.text(), "site%3apan.baidu.com+new");
-  EXPECT_EQ(app->state.search_first, 11);
+  EXPECT_EQ(session->search_first, 11);
 }
 
 TEST_F(SearchTest, PagesArrivingAfterTheMainWindowClosedWriteNothing) {

@@ -180,7 +180,7 @@ TEST_F(MainWindowGui, AWorkersWritesShowInTheWidgets) {
       }
       for (auto& row : rows)  // one by one, as a loader appends them
         w.list(gbk("超级列表框1")).append_row(std::move(row));
-      a.state.elapsed_ticks = 0;
+      a.load_timer().restart_count();
       w.control(gbk("时钟1")).set_timer_period(1);
     });
     EXPECT_TRUE(wait_until([this] {
@@ -193,7 +193,7 @@ TEST_F(MainWindowGui, AWorkersWritesShowInTheWidgets) {
           ->GetLabel()
           .StartsWith(utf8("正在加载电影资源  耗时  [ "));
     }));
-    ticks_seen = app->state.elapsed_ticks.load();
+    ticks_seen = app->load_timer().elapsed_ticks();
     EXPECT_TRUE(on_ui([this] { return backend.main_view()->timer(gbk("时钟1"))->IsRunning(); }));
     app->start_thread([](App& a) {
       ui::Window& w = a.main_window();

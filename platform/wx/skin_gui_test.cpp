@@ -157,7 +157,8 @@ TEST_F(SkinGui, WindowsOpenedLaterTakeTheSkin) {
     EXPECT_EQ(message_box_background(), 0x1F2328u) << "message box";
     box.join();
 
-    std::thread results([this] { app->desktop().show_modal(make_results_window(*app)); });
+    std::thread results(
+        [this] { app->desktop().show_modal(make_results_window(*app, CatalogHits{})); });
     EXPECT_EQ(dialog_background([&](wxDialog* dialog) {
                 auto* list = find_child<VirtualListView>(dialog);
                 ASSERT_TRUE(list);
