@@ -1,11 +1,14 @@
 // Handlers and their helpers without a socket.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "server/board_handler.h"
 #include "server/publish_limit.h"
 #include "server/routes.h"
 #include "server/search_page.h"
+#include "testing/server_process.h"
 #include "text/codepage.h"
 #include "text/markers.h"
 #include "text/unescape.h"
@@ -88,6 +91,44 @@ TEST(StaticPaths, StayBelowTheFolder) {
   EXPECT_FALSE(is_catalog_file_path("/360yunpan/0.txt"));
   EXPECT_FALSE(is_catalog_file_path("/360yunpan/07.txt"));
   EXPECT_FALSE(is_catalog_file_path("/baiduyun/101.txt"));
+}
+
+// With every descriptor taken, a file that is there is neither missing nor empty: the client is
+// told to come back.
+TEST(StaticFiles, OutOfDescriptorsIsBusyNotMissing) {
+  testing::TempDir dir;
+  testing::write_small_site(dir.str());
+  testing::write_file(dir.path() / "www/index.html", "<html></html>");
+  Site site(SitePaths{dir.path()}, {});
+  const auto get = [&](const std::string& path) {
+    HttpRequest r;
+    r.method = "GET";
+    r.path = path;
+    return site.handle(r);
+  };
+  ASSERT_EQ(get("/baiduyun/yun1.txt").status, 200);
+
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit low = before;
+  low.rlim_cur = 256;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> taken;
+  for (int fd; (fd = ::dup(0)) >= 0;)
+    taken.push_back(fd);
+  const HttpResponse catalog = get("/baiduyun/yun1.txt");
+  const HttpResponse index = get("/");
+  for (int fd : taken)
+    ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &before);
+
+  for (const HttpResponse* r : {&catalog, &index}) {
+    EXPECT_EQ(r->status, 503);
+    EXPECT_FALSE(r->file);
+    ASSERT_EQ(r->headers.size(), 1u);
+    EXPECT_EQ(r->headers[0].first, "Retry-After");
+  }
+  EXPECT_EQ(get("/").status, 200);
 }
 
 // The board on an in-memory database, its replies read back with the program's decoding.
