@@ -27,7 +27,7 @@ std::string group_name(int k) {
 
 class Board : public ::testing::Test {
  protected:
-  void start(std::vector<std::string> options = {"--publish-limit", "0"}) {
+  void start(std::vector<std::string> options = {"--publish-limit", "0", "--nickname-limit", "0"}) {
     testing::write_small_site(dir_.str());
     server_ = std::make_unique<ServerProcess>(dir_.str(), std::move(options));
   }

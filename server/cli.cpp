@@ -37,7 +37,9 @@ constexpr std::string_view USAGE = R"(usage: vexlune-server COMMAND ...
   serve DIR [--listen HOST:PORT] [--publish-limit N] [--trusted-proxy ADDRESS]...
       Serves the site: the files under DIR/www, the board, the request page and the search.
       --listen          default 127.0.0.1:8080
-      --publish-limit   board posts and film requests per address a minute (default 10; 0 off)
+      --publish-limit   board posts and film requests per client a minute (default 10; 0 off);
+                        a client is an IPv4 address or an IPv6 /64
+      --nickname-limit  board nicknames per client a minute (default 20; 0 off)
       --trusted-proxy   a reverse proxy whose X-Forwarded-For names the client (repeatable)
       --threads         threads answering requests, each over epoll (default one per core)
 
@@ -224,10 +226,13 @@ int board(const std::vector<std::string>& words, std::ostream& out) {
 
 int serve(const std::vector<std::string>& words, std::ostream& out) {
   const Args args =
-      parse(words, 1, {"--listen", "--publish-limit", "--trusted-proxy", "--threads"});
+      parse(words, 1,
+            {"--listen", "--publish-limit", "--nickname-limit", "--trusted-proxy", "--threads"});
   expect_positional(args, 1, "serve DIR [--listen HOST:PORT]");
   ServeOptions options;
   options.publish_limit = to_number(args.option("--publish-limit", "10"), "--publish-limit");
+  options.nickname_limit = to_number(
+      args.option("--nickname-limit", std::to_string(DEFAULT_NICKNAME_LIMIT)), "--nickname-limit");
   for (const std::string& proxy : args.all("--trusted-proxy"))
     options.trusted_proxies.insert(proxy);
   const int threads = std::max(

@@ -8,6 +8,7 @@
 #include "server/publish_limit.h"
 #include "server/routes.h"
 #include "server/search_page.h"
+#include "server/sessions.h"
 #include "testing/server_process.h"
 #include "text/codepage.h"
 #include "text/markers.h"
@@ -34,6 +35,41 @@ TEST(ClientAddress, ForwardedForCountsOnlyFromATrustedProxy) {
     r.peer_address = c.peer;
     r.forwarded_for = c.forwarded;
     EXPECT_EQ(client_address(r, trusted), c.expected) << c.peer << " " << c.forwarded;
+  }
+}
+
+TEST(ClientKey, AnIPv6ClientIsItsSlash64) {
+  struct Case {
+    std::string address, key;
+  } cases[] = {
+      {"203.0.113.5", "203.0.113.5"},           {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+      {"2001:db8:1:2::9", "2001:db8:1:2::/64"}, {"2001:db8:1:3::9", "2001:db8:1:3::/64"},
+      {"::ffff:10.1.2.3", "10.1.2.3"},          {"not an address", "not an address"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(client_key(c.address), c.key) << c.address;
+}
+
+TEST(Sessions, AFloodForgetsTheOldestAndStaysWithinItsBounds) {
+  struct Case {
+    std::size_t max_sessions, max_bytes;
+  } cases[] = {{100, 1024 * 1024}, {100'000, 16 * 1024}};
+  for (const Case& c : cases) {
+    Sessions sessions(c.max_sessions, c.max_bytes);
+    const std::string first = sessions.start("名字first");
+    std::vector<std::string> flood;
+    for (int k = 0; k < 5000; ++k)
+      flood.push_back(sessions.start(std::string(246, 'n') + std::to_string(k)));
+    EXPECT_FALSE(sessions.nickname(first));
+    EXPECT_LE(sessions.bytes(), c.max_bytes);
+    // What is kept is the newest run of sessions.
+    std::size_t kept = 0;
+    while (kept < flood.size() && sessions.nickname(flood[flood.size() - 1 - kept]))
+      ++kept;
+    EXPECT_GT(kept, 10u);
+    EXPECT_LE(kept, c.max_sessions);
+    for (std::size_t k = 0; k + kept < flood.size(); ++k)
+      ASSERT_FALSE(sessions.nickname(flood[k])) << k;
   }
 }
 
@@ -189,6 +225,41 @@ TEST_F(BoardReplies, ListsTheTenSmallestIdsAboveLastIdNewestFirst) {
       EXPECT_EQ(text_between(reply, "[1,[", ","), "14") << c.last_id;
     }
   }
+}
+
+TEST_F(BoardReplies, NicknamesAreLimitedPerClientApartFromPublishing) {
+  BoardHandler limited(board_, {1, {}, [] { return std::string("t"); }, 2});
+  const auto ask = [&](const std::string& address, const std::string& body,
+                       const std::string& cookie = "") {
+    HttpRequest r;
+    r.method = "POST";
+    r.body = body;
+    r.cookie_header = cookie;
+    r.peer_address = address;
+    return limited.handle(r);
+  };
+  const auto accepted = [](const HttpResponse& r) {
+    return r.body.find("[1") != std::string::npos;
+  };
+  const std::string nick = "gn=setnn&nickname=%E5%90%8D%E5%AD%97AB";
+  const HttpResponse first = ask("2001:db8::1", nick);
+  ASSERT_TRUE(accepted(first));
+  EXPECT_TRUE(accepted(ask("2001:db8::2", nick)));
+  const HttpResponse third = ask("2001:db8::3", nick);  // the same /64: its third a minute
+  EXPECT_FALSE(accepted(third));
+  EXPECT_NE(gbk_to_utf8(unescape_text(text_between(third.body, "0\",\"", "\""))).find("太频繁"),
+            std::string::npos);
+  EXPECT_TRUE(accepted(ask("2001:db8:0:1::3", nick)));
+
+  const std::string cookie =
+      first.headers.at(0).second.substr(0, first.headers[0].second.find(';'));
+  const std::string publish =
+      "gn=pb&vord=%E7%BE%A4%E5%90%8D%E5%AD%97%EF%BC%9AAB%0A%E5%9C%B0%E5%9D%80%EF%BC%9A"
+      "http%3A%2F%2Fpan.baidu.com%2Fmbox%2Fhomepage%3Fshort%3Dq%0A%E7%BE%A4%E4%BB%8B%E7%BB%8D"
+      "%EF%BC%9Aintro%0A%0A";
+  EXPECT_NE(ask("2001:db8::1", publish, cookie).body.find(published_reply()), std::string::npos);
+  EXPECT_EQ(ask("2001:db8::7", publish, cookie).body.find(published_reply()), std::string::npos);
+  EXPECT_EQ(board_.count(), 1);
 }
 
 TEST_F(BoardReplies, TheReplyToAnAcceptedNicknameSetsTheCookieThePublishNeeds) {

@@ -24,7 +24,7 @@ std::string request(std::string_view method, std::string_view target, std::strin
 
 class Hardening : public ::testing::Test {
  protected:
-  void start(std::vector<std::string> options = {"--publish-limit", "0"}) {
+  void start(std::vector<std::string> options = {"--publish-limit", "0", "--nickname-limit", "0"}) {
     testing::write_small_site(dir_.str());
     server_ = std::make_unique<ServerProcess>(dir_.str(), std::move(options));
     port_ = testing::port_of(server_->url());

@@ -55,7 +55,7 @@ HttpResponse RequestPage::handle(const HttpRequest& request) {
   if (auto p = problem_of(title, "片名", MAX_REQUEST_TITLE_CHARS, true)) return page(400, *p);
   if (auto p = problem_of(note, "说明", MAX_REQUEST_NOTE_CHARS, false)) return page(400, *p);
   const std::string address = client_address(request, trusted_);
-  if (!limit_.allow(address)) return page(429, "提交太频繁了，请稍后再试");
+  if (!limit_.allow(client_key(address))) return page(429, "提交太频繁了，请稍后再试");
   try {
     store_.add({0, board_time_now(), title, note, address});
   } catch (const std::exception& e) {

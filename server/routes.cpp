@@ -100,7 +100,8 @@ Site::Site(const SitePaths& paths, ServeOptions options)
       board_(open_sqlite_board_service(paths.database().string(), false)),
       request_store_(
           open_sqlite_requests(std::make_shared<Database>(paths.database().string(), false))),
-      board_handler_(board_, {options.publish_limit, options.trusted_proxies, nullptr}),
+      board_handler_(board_, {options.publish_limit, options.trusted_proxies, nullptr,
+                              options.nickname_limit}),
       request_page_(*request_store_, options.publish_limit, options.trusted_proxies) {}
 
 HttpResponse Site::handle(const HttpRequest& request) {

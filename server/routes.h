@@ -16,6 +16,7 @@ namespace vexlune::server {
 
 struct ServeOptions {
   int publish_limit = DEFAULT_PUBLISH_LIMIT;
+  int nickname_limit = DEFAULT_NICKNAME_LIMIT;
   std::set<std::string> trusted_proxies;
 };
 

@@ -92,7 +92,8 @@ inline CommandResult run_server_command(const std::vector<std::string>& args) {
 class ServerProcess {
  public:
   explicit ServerProcess(const std::string& dir,
-                         std::vector<std::string> options = {"--publish-limit", "0"},
+                         std::vector<std::string> options = {"--publish-limit", "0",
+                                                             "--nickname-limit", "0"},
                          const std::string& listen = "127.0.0.1:0") {
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
