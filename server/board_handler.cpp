@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <ctime>
-#include <iostream>
 
 #include "server/form.h"
+#include "server/log_limit.h"
 #include "wire/board.h"
 #include "wire/share_hosts.h"
 
@@ -78,7 +78,7 @@ HttpResponse BoardHandler::handle(const HttpRequest& request) {
     if (kind == "pb") return publish(request, field("vord"));
     if (kind == "listnew") return list(field("lastid"));
   } catch (const std::exception& e) {
-    std::cerr << "vexlune-server: board: " << e.what() << "\n";
+    log_line(std::string("board: ") + e.what());
     return refuse("服务器忙，请稍后再试");
   }
   return refuse("未知的请求");

@@ -1,8 +1,7 @@
 #include "server/search_page.h"
 
-#include <iostream>
-
 #include "server/form.h"
+#include "server/log_limit.h"
 #include "server/search_index.h"
 #include "wire/search_page.h"
 
@@ -40,7 +39,7 @@ HttpResponse search_page(SearchIndex& index, const HttpRequest& request) {
     try {
       hits = index.search(q.keyword, q.host, q.first - 1, RESULTS_PER_PAGE);
     } catch (const std::exception& e) {
-      std::cerr << "vexlune-server: search: " << e.what() << "\n";
+      log_line(std::string("search: ") + e.what());
     }
   }
   ResultPageContent content{usable ? q.keyword : "", hits.total, q.first, {}};
