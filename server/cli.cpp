@@ -34,14 +34,24 @@ constexpr std::string_view USAGE = R"(usage: vexlune-server COMMAND ...
   board list DIR [--limit N]     the newest N entries (default 50), one a line
   board delete DIR ID            removes entry ID (the server may keep running)
 
-  serve DIR [--listen HOST:PORT] [--publish-limit N] [--trusted-proxy ADDRESS]...
+  serve DIR [--listen HOST:PORT] [--publish-limit N] [--trusted-proxy ADDRESS]... [LIMITS]
       Serves the site: the files under DIR/www, the board, the request page and the search.
       --listen          default 127.0.0.1:8080
       --publish-limit   board posts and film requests per client a minute (default 10; 0 off);
                         a client is an IPv4 address or an IPv6 /64
       --nickname-limit  board nicknames per client a minute (default 20; 0 off)
-      --trusted-proxy   a reverse proxy whose X-Forwarded-For names the client (repeatable)
+      --trusted-proxy   a reverse proxy whose X-Forwarded-For names the client (repeatable);
+                        it has no connection limit of its own
       --threads         threads answering requests, each over epoll (default one per core)
+    Limits, each with a default for the open Internet:
+      --max-connections     open connections in all (default 20000, fewer when descriptors
+                            are short)
+      --client-connections  open connections of one client (default 128; 0 off)
+      --idle-timeout        seconds of silence before a connection closes (default 120)
+      --request-timeout     seconds for a whole request head, and for a whole body (default 30)
+      --response-timeout    seconds for a whole response beyond its size at the minimum rate
+                            (default 30)
+      --min-send-rate       bytes a second a client must take a response at (default 16384)
 
   Everything the server keeps lives in DIR/vexlune.db (SQLite, WAL); back it up with
   sqlite3 DIR/vexlune.db ".backup copy.db" while it runs.
@@ -227,7 +237,9 @@ int board(const std::vector<std::string>& words, std::ostream& out) {
 int serve(const std::vector<std::string>& words, std::ostream& out) {
   const Args args =
       parse(words, 1,
-            {"--listen", "--publish-limit", "--nickname-limit", "--trusted-proxy", "--threads"});
+            {"--listen", "--publish-limit", "--nickname-limit", "--trusted-proxy", "--threads",
+             "--max-connections", "--client-connections", "--idle-timeout", "--request-timeout",
+             "--response-timeout", "--min-send-rate"});
   expect_positional(args, 1, "serve DIR [--listen HOST:PORT]");
   ServeOptions options;
   options.publish_limit = to_number(args.option("--publish-limit", "10"), "--publish-limit");
@@ -235,6 +247,22 @@ int serve(const std::vector<std::string>& words, std::ostream& out) {
       args.option("--nickname-limit", std::to_string(DEFAULT_NICKNAME_LIMIT)), "--nickname-limit");
   for (const std::string& proxy : args.all("--trusted-proxy"))
     options.trusted_proxies.insert(proxy);
+  ServerLimits limits;
+  limits.exempt = options.trusted_proxies;
+  const auto number = [&](const std::string& name, auto fallback) {
+    return static_cast<decltype(fallback)>(
+        to_number(args.option(name, std::to_string(fallback)), name));
+  };
+  const auto seconds = [&](const std::string& name, std::chrono::seconds fallback) {
+    return std::chrono::seconds(std::max(1, number(name, static_cast<int>(fallback.count()))));
+  };
+  limits.max_connections = std::max(1u, number("--max-connections", limits.max_connections));
+  limits.connections_per_client = number("--client-connections", limits.connections_per_client);
+  limits.idle_timeout = seconds("--idle-timeout", limits.idle_timeout);
+  limits.request_timeout = seconds("--request-timeout", limits.request_timeout);
+  limits.response_timeout = seconds("--response-timeout", limits.response_timeout);
+  limits.min_send_rate =
+      std::max<std::uint64_t>(1, number("--min-send-rate", limits.min_send_rate));
   const int threads = std::max(
       1,
       to_number(args.option("--threads", std::to_string(default_server_threads())), "--threads"));
@@ -259,7 +287,7 @@ int serve(const std::vector<std::string>& words, std::ostream& out) {
   const int port = bound_port(fd);
   {
     HttpServer server(
-        fd, [&](const HttpRequest& r) { return handler_site.handle(r); }, threads);
+        fd, [&](const HttpRequest& r) { return handler_site.handle(r); }, limits, threads);
     // Tests that listen on port 0 read the port from this line.
     out << "vexlune-server: serving " << args.positional[0] << " on http://"
         << listen.substr(0, listen.rfind(':')) << ":" << port << std::endl;
