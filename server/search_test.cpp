@@ -148,5 +148,15 @@ TEST_F(Search, APublishedGroupCanBeFound) {
   EXPECT_EQ(page.rows[0].second, "http://pan.baidu.com/mbox/homepage?short=star&x=1");
 }
 
+// Searches read through a connection of their own, which gives up at the deadline it is handed.
+TEST_F(Search, AReaderStopsASearchAtItsDeadline) {
+  const auto reader = open_sqlite_search_reader((dir_->path() / "vexlune.db").string());
+  const auto past = std::chrono::steady_clock::now();
+  for (const std::string keyword : {"a", "星", "星际档"}) {
+    EXPECT_THROW(reader->search(keyword, "", 0, 10, past), SearchTimeout) << keyword;
+    EXPECT_GT(reader->search(keyword, "", 0, 10).total, 0) << keyword;
+  }
+}
+
 }  // namespace
 }  // namespace vexlune::server
