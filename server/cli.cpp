@@ -52,6 +52,9 @@ constexpr std::string_view USAGE = R"(usage: vexlune-server COMMAND ...
       --response-timeout    seconds for a whole response beyond its size at the minimum rate
                             (default 30)
       --min-send-rate       bytes a second a client must take a response at (default 16384)
+      --search-threads      searches at once, each on its own database reader (default 2)
+      --search-queue        searches waiting beyond those; more are answered 503 (default 16)
+      --search-budget-ms    time for a search, waiting included, before 503 (default 500)
 
   Everything the server keeps lives in DIR/vexlune.db (SQLite, WAL); back it up with
   sqlite3 DIR/vexlune.db ".backup copy.db" while it runs.
@@ -239,7 +242,8 @@ int serve(const std::vector<std::string>& words, std::ostream& out) {
       parse(words, 1,
             {"--listen", "--publish-limit", "--nickname-limit", "--trusted-proxy", "--threads",
              "--max-connections", "--client-connections", "--idle-timeout", "--request-timeout",
-             "--response-timeout", "--min-send-rate"});
+             "--response-timeout", "--min-send-rate", "--search-threads", "--search-queue",
+             "--search-budget-ms"});
   expect_positional(args, 1, "serve DIR [--listen HOST:PORT]");
   ServeOptions options;
   options.publish_limit = to_number(args.option("--publish-limit", "10"), "--publish-limit");
@@ -263,6 +267,10 @@ int serve(const std::vector<std::string>& words, std::ostream& out) {
   limits.response_timeout = seconds("--response-timeout", limits.response_timeout);
   limits.min_send_rate =
       std::max<std::uint64_t>(1, number("--min-send-rate", limits.min_send_rate));
+  options.search.threads = std::max(1, number("--search-threads", options.search.threads));
+  options.search.queue = number("--search-queue", options.search.queue);
+  options.search.budget = std::chrono::milliseconds(
+      std::max(1, number("--search-budget-ms", static_cast<int>(options.search.budget.count()))));
   const int threads = std::max(
       1,
       to_number(args.option("--threads", std::to_string(default_server_threads())), "--threads"));

@@ -4,6 +4,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+
 #include "server/board_handler.h"
 #include "server/publish_limit.h"
 #include "server/routes.h"
@@ -165,6 +170,102 @@ TEST(StaticFiles, OutOfDescriptorsIsBusyNotMissing) {
     EXPECT_EQ(r->headers[0].first, "Retry-After");
   }
   EXPECT_EQ(get("/").status, 200);
+}
+
+// An index whose searches wait until the test lets them go, and then honour their deadline.
+class HeldIndex final : public SearchIndex {
+ public:
+  void replace_source(std::string_view, const std::vector<IndexedLink>&) override {}
+  void add(std::string_view, const IndexedLink&) override {}
+  void remove_source(std::string_view) override {}
+  SearchHits search(std::string_view keyword, std::string_view, std::int64_t, int,
+                    std::chrono::steady_clock::time_point deadline) override {
+    std::unique_lock lock(mutex_);
+    ++started_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return released_; });
+    if (std::chrono::steady_clock::now() >= deadline) throw SearchTimeout();
+    return {1, {{std::string(keyword), "http://pan.baidu.com/s/1"}}};
+  }
+  void wait_started(int n) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return started_ >= n; });
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int started_ = 0;
+  bool released_ = false;
+};
+
+// What a search answers, once its thread has made the page.
+std::future<HttpResponse> answer_of(HttpResponse r) {
+  auto promise = std::make_shared<std::promise<HttpResponse>>();
+  auto future = promise->get_future();
+  if (r.later) {
+    r.later([promise](HttpResponse page) { promise->set_value(std::move(page)); });
+  } else {
+    promise->set_value(std::move(r));
+  }
+  return future;
+}
+
+// A search never holds the thread that asked for it; beyond the threads and the queue it is
+// refused at once, and one that waited past its budget is answered 503, not searched.
+TEST(SearchPage, SearchesRunApartWithinTheirThreadsQueueAndBudget) {
+  auto held = std::make_unique<HeldIndex>();
+  HeldIndex& index = *held;
+  std::vector<std::unique_ptr<SearchIndex>> readers;
+  readers.push_back(std::move(held));
+  Searches searches(std::move(readers), {1, 1, std::chrono::milliseconds(50)});
+  SearchPage page(searches);
+  const auto ask = [&](const std::string& query) {
+    HttpRequest r;
+    r.method = "GET";
+    r.path = "/search";
+    r.query = query;
+    return page.handle(r);
+  };
+  HttpResponse running = ask("q=%E6%98%9F");  // returns while its search is held
+  ASSERT_TRUE(running.later);
+  index.wait_started(1);
+  HttpResponse waiting = ask("q=a");
+  ASSERT_TRUE(waiting.later);
+  const HttpResponse refused = ask("q=b");
+  EXPECT_EQ(refused.status, 503);
+  EXPECT_FALSE(refused.later);
+  ASSERT_FALSE(refused.headers.empty());
+  EXPECT_EQ(refused.headers[0].first, "Retry-After");
+
+  auto first = answer_of(std::move(running));
+  auto second = answer_of(std::move(waiting));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // past the budget of both
+  index.release();
+  EXPECT_EQ(first.get().status, 503);   // its store gave up at the deadline
+  EXPECT_EQ(second.get().status, 503);  // never searched: it waited out its budget
+}
+
+TEST(SearchPage, AKeywordWithAControlCharacterIsRefusedNotSearched) {
+  std::vector<std::unique_ptr<SearchIndex>> readers;
+  readers.push_back(std::make_unique<HeldIndex>());  // would hold any search that reached it
+  Searches searches(std::move(readers), {});
+  SearchPage page(searches);
+  for (const std::string query :
+       {"q=a%00b", "q=%00", "q=site%3Apan.baidu.com+%01", "q=site%3Ax%00y+a", "q=%7F"}) {
+    HttpRequest r;
+    r.method = "GET";
+    r.query = query;
+    const HttpResponse response = page.handle(r);
+    EXPECT_EQ(response.status, 400) << query;
+    EXPECT_FALSE(response.later) << query;
+    EXPECT_EQ(response.body.find('\0'), std::string::npos);
+  }
 }
 
 // The board on an in-memory database, its replies read back with the program's decoding.

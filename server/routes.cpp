@@ -80,6 +80,14 @@ HttpResponse busy() {
   return r;
 }
 
+// Searches read through connections of their own, so that a slow one never holds the board's.
+std::vector<std::unique_ptr<SearchIndex>> search_readers(const std::string& db_path, int count) {
+  std::vector<std::unique_ptr<SearchIndex>> readers;
+  for (int k = 0; k < std::max(1, count); ++k)
+    readers.push_back(open_sqlite_search_reader(db_path));
+  return readers;
+}
+
 }  // namespace
 
 HttpResponse method_not_allowed(std::string_view allowed) {
@@ -102,7 +110,9 @@ Site::Site(const SitePaths& paths, ServeOptions options)
           open_sqlite_requests(std::make_shared<Database>(paths.database().string(), false))),
       board_handler_(board_, {options.publish_limit, options.trusted_proxies, nullptr,
                               options.nickname_limit}),
-      request_page_(*request_store_, options.publish_limit, options.trusted_proxies) {}
+      request_page_(*request_store_, options.publish_limit, options.trusted_proxies),
+      searches_(search_readers(paths.database().string(), options.search.threads), options.search),
+      search_page_(searches_) {}
 
 HttpResponse Site::handle(const HttpRequest& request) {
   for (const Route& route : ROUTES)
@@ -111,8 +121,7 @@ HttpResponse Site::handle(const HttpRequest& request) {
 }
 
 HttpResponse Site::search(const HttpRequest& request) {
-  if (request.method != "GET" && request.method != "HEAD") return method_not_allowed("GET, HEAD");
-  return search_page(board_.index(), request);
+  return search_page_.handle(request);
 }
 
 HttpResponse Site::requests(const HttpRequest& request) {

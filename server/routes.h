@@ -10,6 +10,8 @@
 #include "server/http_types.h"
 #include "server/request_page.h"
 #include "server/request_store.h"
+#include "server/search_page.h"
+#include "server/searches.h"
 #include "server/site.h"
 
 namespace vexlune::server {
@@ -18,6 +20,7 @@ struct ServeOptions {
   int publish_limit = DEFAULT_PUBLISH_LIMIT;
   int nickname_limit = DEFAULT_NICKNAME_LIMIT;
   std::set<std::string> trusted_proxies;
+  SearchLimits search;
 };
 
 class Site {
@@ -47,6 +50,8 @@ class Site {
   std::unique_ptr<RequestStore> request_store_;
   BoardHandler board_handler_;
   RequestPage request_page_;
+  Searches searches_;
+  SearchPage search_page_;
 };
 
 // 405 naming the methods the path takes.
