@@ -32,6 +32,7 @@ class FailingIndex final : public SearchIndex {
     real_->remove_source(source);
     fail_when_asked();
   }
+  std::vector<std::string> sources() override { return real_->sources(); }
   SearchHits search(std::string_view keyword, std::string_view host, std::int64_t offset, int limit,
                     std::chrono::steady_clock::time_point deadline) override {
     return real_->search(keyword, host, offset, limit, deadline);

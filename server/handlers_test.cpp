@@ -178,6 +178,7 @@ class HeldIndex final : public SearchIndex {
   void replace_source(std::string_view, const std::vector<IndexedLink>&) override {}
   void add(std::string_view, const IndexedLink&) override {}
   void remove_source(std::string_view) override {}
+  std::vector<std::string> sources() override { return {}; }
   SearchHits search(std::string_view keyword, std::string_view, std::int64_t, int,
                     std::chrono::steady_clock::time_point deadline) override {
     std::unique_lock lock(mutex_);

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "server/form.h"
+#include "server/log_limit.h"
 #include "server/search_page.h"
 #include "server/sqlite_db.h"
 #include "wire/board.h"
@@ -112,7 +113,12 @@ Site::Site(const SitePaths& paths, ServeOptions options)
                               options.nickname_limit}),
       request_page_(*request_store_, options.publish_limit, options.trusted_proxies),
       searches_(search_readers(paths.database().string(), options.search.threads), options.search),
-      search_page_(searches_) {}
+      search_page_(searches_) {
+  if (const int changed = board_.reconcile_index()) {
+    log_line("search index: " + std::to_string(changed) + " board row" + (changed == 1 ? "" : "s") +
+             " added or removed to match the board");
+  }
+}
 
 HttpResponse Site::handle(const HttpRequest& request) {
   for (const Route& route : ROUTES)

@@ -37,6 +37,8 @@ class SearchIndex {
   virtual void replace_source(std::string_view source, const std::vector<IndexedLink>& links) = 0;
   virtual void add(std::string_view source, const IndexedLink& link) = 0;
   virtual void remove_source(std::string_view source) = 0;
+  // Every source that has links, for the start-up check of the board's rows.
+  virtual std::vector<std::string> sources() = 0;
   // Titles holding `keyword` (ASCII case ignored) whose host is `host` or lies under it (any
   // host when empty), in the order they were added; none for an empty keyword. Keywords of any
   // length are looked up in an index, never by reading every title. Throws SearchTimeout once

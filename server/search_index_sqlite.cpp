@@ -199,6 +199,15 @@ class SqliteSearchIndex final : public SearchIndex {
     t.commit();
   }
 
+  std::vector<std::string> sources() override {
+    const auto lock = db_.lock();
+    std::vector<std::string> out;
+    Statement all = db_.prepare("SELECT DISTINCT source FROM search_links");
+    while (all.step())
+      out.push_back(all.text(0));
+    return out;
+  }
+
   // Trigrams for keywords of three characters and more, single characters and pairs below.
   SearchHits search(std::string_view keyword, std::string_view host, std::int64_t offset, int limit,
                     std::chrono::steady_clock::time_point deadline) override {
