@@ -3,6 +3,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -147,6 +150,33 @@ void require_database(const SitePaths& site) {
   }
 }
 
+// SQLite maps the -shm file into memory; a write to it after it was made unwritable (chattr
+// +i) or truncated while the server runs is a SIGBUS inside SQLite. It cannot be survived:
+// jumping out would leave SQLite's locks and the board's mutex held. The handler only says
+// what happened before the process ends as it would have, so that a supervisor restarts it.
+void on_bus_error(int) {
+  static constexpr char LINE[] =
+      "vexlune-server: bus error: a file SQLite maps (the database's -shm file) was made "
+      "unwritable or truncated while the server ran; it starts again once the file is "
+      "writable\n";
+  (void)!::write(2, LINE, sizeof LINE - 1);
+  ::signal(SIGBUS, SIG_DFL);
+  ::raise(SIGBUS);
+}
+
+// The database and the files beside it must be writable, or the first publish fails (or, for
+// the -shm file, kills the process): said at start instead, naming the file.
+void require_writable_database(const SitePaths& site) {
+  const std::string db = site.database().string();
+  for (const std::string& path : {db, db + "-wal", db + "-shm"}) {
+    if (::access(path.c_str(), F_OK) != 0) continue;
+    if (::access(path.c_str(), W_OK) != 0) {
+      throw CommandError(path + ": cannot be written (" + std::strerror(errno) +
+                         "); the server writes the database and its -wal and -shm files");
+    }
+  }
+}
+
 int demo(const std::vector<std::string>& words, std::ostream& out) {
   const Args args = parse(words, 1, {"--base-url", "--notice-post"});
   expect_positional(args, 1, "demo DIR --base-url URL");
@@ -276,6 +306,7 @@ int serve(const std::vector<std::string>& words, std::ostream& out) {
       to_number(args.option("--threads", std::to_string(default_server_threads())), "--threads"));
   const SitePaths site = existing_site(args.positional[0], true);
   require_database(site);
+  require_writable_database(site);
   const std::string listen = args.option("--listen", "127.0.0.1:8080");
   const std::size_t colon = listen.rfind(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 == listen.size()) {
@@ -289,6 +320,7 @@ int serve(const std::vector<std::string>& words, std::ostream& out) {
   sigaddset(&stop, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGBUS, on_bus_error);
 
   Site handler_site(site, options);
   const int fd = listen_on(listen);
