@@ -52,9 +52,11 @@ constexpr std::string_view USAGE = R"(usage: vexlune-server COMMAND ...
       --client-connections  open connections of one client (default 128; 0 off)
       --idle-timeout        seconds of silence before a connection closes (default 120)
       --request-timeout     seconds for a whole request head, and for a whole body (default 30)
-      --response-timeout    seconds for a whole response beyond its size at the minimum rate
-                            (default 30)
-      --min-send-rate       bytes a second a client must take a response at (default 16384)
+      --response-timeout    seconds a response has to get going; after them the client must
+                            take it at the minimum rate (default 30)
+      --min-send-rate       bytes a second a client must take a response at (default 4096)
+      --send-buffer         bytes of kernel send buffer per connection (default 262144;
+                            0 leaves it to the kernel)
       --search-threads      searches at once, each on its own database reader (default 2)
       --search-queue        searches waiting beyond those; more are answered 503 (default 16)
       --search-budget-ms    time for a search, waiting included, before 503 (default 500)
@@ -272,8 +274,8 @@ int serve(const std::vector<std::string>& words, std::ostream& out) {
       parse(words, 1,
             {"--listen", "--publish-limit", "--nickname-limit", "--trusted-proxy", "--threads",
              "--max-connections", "--client-connections", "--idle-timeout", "--request-timeout",
-             "--response-timeout", "--min-send-rate", "--search-threads", "--search-queue",
-             "--search-budget-ms"});
+             "--response-timeout", "--min-send-rate", "--send-buffer", "--search-threads",
+             "--search-queue", "--search-budget-ms"});
   expect_positional(args, 1, "serve DIR [--listen HOST:PORT]");
   ServeOptions options;
   options.publish_limit = to_number(args.option("--publish-limit", "10"), "--publish-limit");
@@ -297,6 +299,7 @@ int serve(const std::vector<std::string>& words, std::ostream& out) {
   limits.response_timeout = seconds("--response-timeout", limits.response_timeout);
   limits.min_send_rate =
       std::max<std::uint64_t>(1, number("--min-send-rate", limits.min_send_rate));
+  limits.send_buffer = number("--send-buffer", limits.send_buffer);
   options.search.threads = std::max(1, number("--search-threads", options.search.threads));
   options.search.queue = number("--search-queue", options.search.queue);
   options.search.budget = std::chrono::milliseconds(

@@ -189,8 +189,9 @@ TEST_F(Hardening, TrickledRequestsAreCutAtTheirDeadline) {
       200);
 }
 
-// A reader that takes a large file a few bytes at a time is cut once the response has had its
-// time at the minimum rate, so that slow readers cannot pin the host's socket memory.
+// A reader that takes a large file a few bytes at a time is cut soon after the response's grace
+// time, for taking it below the minimum rate, long before the whole file would be due at that
+// rate (here 160 s): slow readers cannot pin the host's socket memory.
 TEST_F(Hardening, ASlowReaderIsCutAtTheResponseDeadline) {
   testing::write_small_site(dir_.str());
   const auto big = dir_.path() / "www" / "big.jpg";
@@ -200,7 +201,7 @@ TEST_F(Hardening, ASlowReaderIsCutAtTheResponseDeadline) {
     ASSERT_EQ(::ftruncate(fd, 16 << 20), 0);  // 16 MB, far beyond what the sockets hold
     ::close(fd);
   }
-  start({"--response-timeout", "1", "--min-send-rate", "100000000"});
+  start({"--response-timeout", "1", "--min-send-rate", "100000"});
   RawConnection reader(port_, "127.0.0.1", 4096);
   reader.send(request("GET", "/big.jpg"));
   std::size_t received = 0;

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/tcp.h>
 #include <microhttpd.h>
 #include <netdb.h>
 #include <poll.h>
@@ -60,15 +61,17 @@ std::optional<Address> address_of(const sockaddr* sa) {
 }
 
 std::optional<Address> parse_address(const std::string& text) {
-  sockaddr_in v4{};
-  if (::inet_pton(AF_INET, text.c_str(), &v4.sin_addr) == 1) {
-    v4.sin_family = AF_INET;
-    return address_of(reinterpret_cast<sockaddr*>(&v4));
+  Address a{};
+  in_addr v4{};
+  if (::inet_pton(AF_INET, text.c_str(), &v4) == 1) {
+    a[10] = a[11] = 0xFF;
+    std::memcpy(&a[12], &v4, 4);
+    return a;
   }
-  sockaddr_in6 v6{};
-  if (::inet_pton(AF_INET6, text.c_str(), &v6.sin6_addr) == 1) {
-    v6.sin6_family = AF_INET6;
-    return address_of(reinterpret_cast<sockaddr*>(&v6));
+  in6_addr v6{};
+  if (::inet_pton(AF_INET6, text.c_str(), &v6) == 1) {
+    std::memcpy(a.data(), &v6, 16);
+    return a;
   }
   return std::nullopt;
 }
@@ -95,7 +98,21 @@ struct Tracked {
   Phase phase = Phase::head;
   Clock::time_point deadline;
   bool cut = false;
+  // While sending: when the response was queued and what the client had acknowledged then.
+  Clock::time_point sending_since{};
+  std::optional<std::uint64_t> acked_before{};
 };
+
+// Bytes the client has acknowledged on this connection so far (Linux 4.1 and later).
+std::optional<std::uint64_t> bytes_acked(int fd) {
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+      size < offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked) {
+    return std::nullopt;
+  }
+  return info.tcpi_bytes_acked;
+}
 
 // A fixed answer for a connection the server will not take, written without reading the
 // request: most clients show it rather than a bare reset.
@@ -216,9 +233,26 @@ struct HttpServer::Impl {
 
   void set_phase(Tracked* t, Phase phase, Clock::duration allowed) {
     if (!t) return;
+    // Read before the lock: a system call.
+    const auto acked = phase == Phase::sending ? bytes_acked(t->fd) : std::nullopt;
     std::lock_guard lock(mutex);
     t->phase = phase;
     t->deadline = Clock::now() + allowed;
+    t->sending_since = Clock::now();
+    t->acked_before = acked;
+  }
+
+  // A response past its grace time must have reached the client at the minimum rate since:
+  // a reader taking a few bytes at a time is cut within seconds of the grace, not when the
+  // whole file would have been due at that rate.
+  bool too_slow(const Tracked& t, Clock::time_point now) const {
+    if (t.phase != Phase::sending || !t.acked_before) return false;
+    const auto late = now - t.sending_since - limits.response_timeout;
+    if (late <= Clock::duration::zero()) return false;
+    const auto acked = bytes_acked(t.fd);
+    if (!acked) return false;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(late).count();
+    return *acked - *t.acked_before < limits.min_send_rate * static_cast<std::uint64_t>(ms) / 1000;
   }
 
   Clock::duration sending_time(std::uint64_t bytes) const {
@@ -308,7 +342,8 @@ struct HttpServer::Impl {
       const auto now = Clock::now();
       std::lock_guard lock(mutex);
       for (auto& [fd, t] : by_fd) {
-        if (t->cut || t->phase == Phase::handling || now < t->deadline) continue;
+        if (t->cut || t->phase == Phase::handling) continue;
+        if (now < t->deadline && !too_slow(*t, now)) continue;
         const linger abort{1, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
         ::shutdown(fd, SHUT_RDWR);
@@ -346,6 +381,10 @@ struct HttpServer::Impl {
         if (!refusal.empty()) {
           refuse(fd, refusal);
           continue;
+        }
+        if (limits.send_buffer > 0) {
+          const int bytes = static_cast<int>(limits.send_buffer);
+          ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
         }
         if (MHD_add_connection(daemon, fd, reinterpret_cast<sockaddr*>(&from), size) != MHD_YES) {
           forget_handed(fd);  // the library has closed it

@@ -37,9 +37,13 @@ struct ServerLimits {
   std::chrono::seconds idle_timeout{120};
   // A whole request head (from the connection or the previous reply on), and a whole body.
   std::chrono::seconds request_timeout{30};
-  // A whole response: this much time, plus its size at the minimum rate.
+  // A response has this long to get going; from then on the client must have taken it at the
+  // minimum rate, and the whole of it is due by this time plus its size at that rate.
   std::chrono::seconds response_timeout{30};
-  std::uint64_t min_send_rate = 16 * 1024;  // bytes a second
+  std::uint64_t min_send_rate = 4 * 1024;  // bytes a second
+  // Each connection's socket send buffer, which bounds the kernel memory a client that does
+  // not read can hold; 0 leaves it to the kernel, which grows it up to 4 MB.
+  unsigned send_buffer = 256 * 1024;
 };
 
 // A bound, listening socket for "HOST:PORT"; throws std::runtime_error with one line saying
