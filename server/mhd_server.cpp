@@ -620,9 +620,11 @@ HttpServer::HttpServer(int listen_fd, RequestHandler handler, ServerLimits limit
                               ? files.rlim_cur - DESCRIPTOR_HEADROOM
                               : files.rlim_cur / 2;
     if (usable < limits.max_connections) {
+      // Said when it matters: a few dozen fewer than asked is the headroom, not a shortage.
+      if (usable < limits.max_connections / 10 * 9)
+        log_line("only " + std::to_string(files.rlim_cur) + " descriptors: at most " +
+                 std::to_string(usable) + " connections at once");
       limits.max_connections = static_cast<unsigned>(usable);
-      log_line("only " + std::to_string(files.rlim_cur) + " descriptors: at most " +
-               std::to_string(usable) + " connections at once");
     }
   }
   impl.limits = limits;
