@@ -8,6 +8,7 @@
 #include "server/demo_site.h"
 #include "server/form.h"
 #include "server/search_index.h"
+#include "server/sqlite_db.h"
 #include "testing/server_process.h"
 #include "text/codepage.h"
 #include "text/markers.h"
@@ -156,6 +157,21 @@ TEST_F(Search, AReaderStopsASearchAtItsDeadline) {
     EXPECT_THROW(reader->search(keyword, "", 0, 10, past), SearchTimeout) << keyword;
     EXPECT_GT(reader->search(keyword, "", 0, 10).total, 0) << keyword;
   }
+}
+
+// A site written before short keywords had their own index gets it filled at the next start.
+TEST(SearchUpgrade, AnOlderDatabaseGetsItsShortKeywordIndex) {
+  TempDir dir;
+  testing::write_small_site(dir.str());  // one movie, "A"
+  const std::string db_path = (dir.path() / "vexlune.db").string();
+  {
+    const auto db = std::make_shared<Database>(db_path, false);
+    open_sqlite_search_index(db);  // the tokenizer, which dropping the table needs
+    db->exec("DROP TABLE search_grams");
+  }
+  ServerProcess server(dir.str());
+  const std::string page = fetch_url(server.url() + "/search?q=a");
+  EXPECT_NE(page.find("http://pan.baidu.com/s/1a"), std::string::npos) << page;
 }
 
 }  // namespace
