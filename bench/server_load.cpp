@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
   const std::string base = "http://127.0.0.1:" + std::to_string(port);
   std::filesystem::create_directories(site);
   testing::write_demo(site, base);
-  testing::ServerProcess server(site, {"--publish-limit", "0"},
+  testing::ServerProcess server(site, {"--publish-limit", "0", "--nickname-limit", "0"},
                                 "127.0.0.1:" + std::to_string(port));
   const int nginx_port = free_port();
   Nginx nginx(dir.path() / "nginx", std::filesystem::path(site) / "www", nginx_port);

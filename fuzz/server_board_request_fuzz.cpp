@@ -21,7 +21,7 @@ using namespace vexlune::server;
 
 struct BoardUnderTest {
   Board board = open_sqlite_board_service(":memory:", true);
-  BoardHandler handler{board, {0, {}, [] { return std::string("2026-12-12 16:05:09"); }}};
+  BoardHandler handler{board, {0, {}, [] { return std::string("2026-12-12 16:05:09"); }, 0}};
   std::string cookie;
 
   HttpResponse post(std::string body, std::string cookie_header = {}) {

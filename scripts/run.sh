@@ -65,6 +65,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Every connection is a descriptor: the server takes as many as the hard limit allows.
+ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
 "$server" serve "$site" --listen "127.0.0.1:$port" >"$server_log" 2>&1 &
 server_pid=$!
 for _ in $(seq 100); do

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <ctime>
-#include <iostream>
 
 #include "server/form.h"
+#include "server/log_limit.h"
 #include "wire/board.h"
 #include "wire/share_hosts.h"
 
@@ -55,7 +55,10 @@ std::string board_time_now() {
 }
 
 BoardHandler::BoardHandler(Board& board, BoardOptions options)
-    : board_(board), options_(std::move(options)), limit_(options_.publish_limit) {
+    : board_(board),
+      options_(std::move(options)),
+      limit_(options_.publish_limit),
+      nickname_limit_(options_.nickname_limit) {
   if (!options_.clock) options_.clock = board_time_now;
 }
 
@@ -71,18 +74,21 @@ HttpResponse BoardHandler::handle(const HttpRequest& request) {
   };
   const std::string kind = field("gn");
   try {
-    if (kind == "setnn") return set_nickname(field("nickname"));
+    if (kind == "setnn") return set_nickname(request, field("nickname"));
     if (kind == "pb") return publish(request, field("vord"));
     if (kind == "listnew") return list(field("lastid"));
   } catch (const std::exception& e) {
-    std::cerr << "vexlune-server: board: " << e.what() << "\n";
+    log_line(std::string("board: ") + e.what());
     return refuse("服务器忙，请稍后再试");
   }
   return refuse("未知的请求");
 }
 
-HttpResponse BoardHandler::set_nickname(const std::string& nickname) {
+HttpResponse BoardHandler::set_nickname(const HttpRequest& request, const std::string& nickname) {
   if (auto problem = check_field(nickname, {"昵称", MAX_NICKNAME_CHARS})) return refuse(*problem);
+  if (!nickname_limit_.allow(client_key(client_address(request, options_.trusted_proxies)))) {
+    return refuse("设置昵称太频繁了，每分钟最多" + std::to_string(options_.nickname_limit) + "次");
+  }
   HttpResponse response = reply(nickname_reply(nickname));
   response.headers.emplace_back("Set-Cookie", std::string(SESSION_COOKIE) + "=" +
                                                   sessions_.start(nickname) + "; Path=/; HttpOnly");
@@ -106,7 +112,7 @@ HttpResponse BoardHandler::publish(const HttpRequest& request, const std::string
     return refuse("群地址不是百度云的群地址");
   }
   const std::string address = client_address(request, options_.trusted_proxies);
-  if (!limit_.allow(address)) {
+  if (!limit_.allow(client_key(address))) {
     return refuse("发布太频繁了，每分钟最多" + std::to_string(options_.publish_limit) + "条");
   }
   StoredEntry entry{

@@ -24,6 +24,8 @@ struct BoardOptions {
   std::set<std::string> trusted_proxies;
   // "2026-12-12 16:05:09" for now; tests may fix it.
   std::function<std::string()> clock;
+  // Counted apart from publishing, so that a nickname never uses up the publish that follows.
+  int nickname_limit = DEFAULT_NICKNAME_LIMIT;
 };
 
 class BoardHandler {
@@ -32,7 +34,7 @@ class BoardHandler {
   HttpResponse handle(const HttpRequest& request);
 
  private:
-  HttpResponse set_nickname(const std::string& nickname);
+  HttpResponse set_nickname(const HttpRequest& request, const std::string& nickname);
   HttpResponse publish(const HttpRequest& request, const std::string& message);
   HttpResponse list(const std::string& last_id);
 
@@ -40,6 +42,7 @@ class BoardHandler {
   BoardOptions options_;
   Sessions sessions_;
   PublishLimit limit_;
+  PublishLimit nickname_limit_;
 };
 
 // Local time as the board shows it.

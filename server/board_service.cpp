@@ -1,5 +1,7 @@
 #include "server/board_service.h"
 
+#include <set>
+
 #include "server/sqlite_db.h"
 
 namespace vexlune::server {
@@ -31,6 +33,29 @@ bool Board::remove(std::int64_t id) {
     if (removed) index_->remove_source(index_source(id));
   });
   return removed;
+}
+
+int Board::reconcile_index() {
+  std::set<std::string> orphans;
+  for (std::string& source : index_->sources())
+    if (source.starts_with("board:")) orphans.insert(std::move(source));
+  int changed = 0;
+  for (std::int64_t last = 0;;) {
+    const BoardPage page = entries_->after(last, 500);
+    if (page.entries.empty()) break;
+    for (const StoredEntry& e : page.entries) {
+      if (orphans.erase(index_source(e.id)) == 0) {
+        unit_->run([&] { index_->add(index_source(e.id), {e.group_name, e.group_address}); });
+        ++changed;
+      }
+      last = e.id;
+    }
+  }
+  for (const std::string& source : orphans) {
+    unit_->run([&] { index_->remove_source(source); });
+    ++changed;
+  }
+  return changed;
 }
 
 Board open_sqlite_board_service(const std::string& db_path, bool create) {

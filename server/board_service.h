@@ -27,6 +27,11 @@ class Board {
   // there was no such entry.
   bool remove(std::int64_t id);
 
+  // Makes the index agree with the board: an entry without its search row (written by a
+  // server from before both were one transaction, or by hand) gets it, a row without its entry
+  // goes. Returns how many rows were added and removed. For the server's start.
+  int reconcile_index();
+
   BoardPage after(std::int64_t last_id, int limit) { return entries_->after(last_id, limit); }
   std::vector<StoredEntry> newest(int limit) { return entries_->newest(limit); }
   std::int64_t count() { return entries_->count(); }

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "server/board_handler.h"
-#include "wire/board.h"
 #include "server/board_service.h"
 #include "server/sqlite_db.h"
+#include "wire/board.h"
 #include "wire/share_hosts.h"
 
 namespace vexlune::server {
@@ -32,9 +32,10 @@ class FailingIndex final : public SearchIndex {
     real_->remove_source(source);
     fail_when_asked();
   }
-  SearchHits search(std::string_view keyword, std::string_view host, std::int64_t offset,
-                    int limit) override {
-    return real_->search(keyword, host, offset, limit);
+  std::vector<std::string> sources() override { return real_->sources(); }
+  SearchHits search(std::string_view keyword, std::string_view host, std::int64_t offset, int limit,
+                    std::chrono::steady_clock::time_point deadline) override {
+    return real_->search(keyword, host, offset, limit, deadline);
   }
 
  private:

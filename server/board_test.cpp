@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <set>
 
+#include "net/fetch.h"
 #include "server/board_client.h"
+#include "server/search_index.h"
+#include "server/sqlite_db.h"
 #include "testing/server_process.h"
 #include "text/codepage.h"
 #include "text/text.h"
@@ -27,7 +30,7 @@ std::string group_name(int k) {
 
 class Board : public ::testing::Test {
  protected:
-  void start(std::vector<std::string> options = {"--publish-limit", "0"}) {
+  void start(std::vector<std::string> options = {"--publish-limit", "0", "--nickname-limit", "0"}) {
     testing::write_small_site(dir_.str());
     server_ = std::make_unique<ServerProcess>(dir_.str(), std::move(options));
   }
@@ -234,6 +237,31 @@ TEST_F(Board, TheOperatorListsAndDeletesEntriesWhileTheBoardIsServed) {
       testing::run_server_command({"board", "delete", dir_.str(), "3"});
   EXPECT_EQ(again.status, 1);
   EXPECT_NE(again.err.find("no entry 3"), std::string::npos);
+}
+
+// An acknowledged post whose search row is missing (a server from before the two were written
+// together, on a full disk) is found again after the next start; a row whose entry is gone is
+// dropped.
+TEST_F(Board, TheStartRestoresTheSearchRowsOfTheBoard) {
+  start();
+  BoardClient c = client();
+  for (const char* name : {"alpha-group", "beta-group", "gamma-group"})
+    ASSERT_TRUE(BoardClient::published(c.publish(name, PREFIX + name, gbk("介绍内容"))));
+  server_.reset();
+  {
+    const auto index = open_sqlite_search_index(
+        std::make_shared<Database>((dir_.path() / "vexlune.db").string(), false));
+    index->remove_source("board:3");                            // beta-group's row
+    index->add("board:99", {"ghost-group", PREFIX + "ghost"});  // no such entry
+  }
+  server_ = std::make_unique<ServerProcess>(dir_.str());
+  const auto found = [&](const std::string& keyword) {
+    return fetch_url(server_->url() + "/search?q=" + keyword).find(PREFIX + keyword) !=
+           std::string::npos;
+  };
+  EXPECT_TRUE(found("alpha-group"));
+  EXPECT_TRUE(found("beta-group"));
+  EXPECT_FALSE(found("ghost-group"));
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -34,12 +37,29 @@ constexpr std::string_view USAGE = R"(usage: vexlune-server COMMAND ...
   board list DIR [--limit N]     the newest N entries (default 50), one a line
   board delete DIR ID            removes entry ID (the server may keep running)
 
-  serve DIR [--listen HOST:PORT] [--publish-limit N] [--trusted-proxy ADDRESS]...
+  serve DIR [--listen HOST:PORT] [--publish-limit N] [--trusted-proxy ADDRESS]... [LIMITS]
       Serves the site: the files under DIR/www, the board, the request page and the search.
       --listen          default 127.0.0.1:8080
-      --publish-limit   board posts and film requests per address a minute (default 10; 0 off)
-      --trusted-proxy   a reverse proxy whose X-Forwarded-For names the client (repeatable)
+      --publish-limit   board posts and film requests per client a minute (default 10; 0 off);
+                        a client is an IPv4 address or an IPv6 /64
+      --nickname-limit  board nicknames per client a minute (default 20; 0 off)
+      --trusted-proxy   a reverse proxy whose X-Forwarded-For names the client (repeatable);
+                        it has no connection limit of its own
       --threads         threads answering requests, each over epoll (default one per core)
+    Limits, each with a default for the open Internet:
+      --max-connections     open connections in all (default 20000, fewer when descriptors
+                            are short)
+      --client-connections  open connections of one client (default 128; 0 off)
+      --idle-timeout        seconds of silence before a connection closes (default 120)
+      --request-timeout     seconds for a whole request head, and for a whole body (default 30)
+      --response-timeout    seconds a response has to get going; after them the client must
+                            take it at the minimum rate (default 30)
+      --min-send-rate       bytes a second a client must take a response at (default 4096)
+      --send-buffer         bytes of kernel send buffer per connection (default 262144;
+                            0 leaves it to the kernel)
+      --search-threads      searches at once, each on its own database reader (default 2)
+      --search-queue        searches waiting beyond those; more are answered 503 (default 16)
+      --search-budget-ms    time for a search, waiting included, before 503 (default 500)
 
   Everything the server keeps lives in DIR/vexlune.db (SQLite, WAL); back it up with
   sqlite3 DIR/vexlune.db ".backup copy.db" while it runs.
@@ -129,6 +149,33 @@ void require_database(const SitePaths& site) {
   if (!std::filesystem::is_regular_file(site.database(), ec)) {
     throw CommandError(site.database().string() +
                        ": no site database here (write a site with demo or import-catalog first)");
+  }
+}
+
+// SQLite maps the -shm file into memory; a write to it after it was made unwritable (chattr
+// +i) or truncated while the server runs is a SIGBUS inside SQLite. It cannot be survived:
+// jumping out would leave SQLite's locks and the board's mutex held. The handler only says
+// what happened before the process ends as it would have, so that a supervisor restarts it.
+void on_bus_error(int) {
+  static constexpr char LINE[] =
+      "vexlune-server: bus error: a file SQLite maps (the database's -shm file) was made "
+      "unwritable or truncated while the server ran; it starts again once the file is "
+      "writable\n";
+  (void)!::write(2, LINE, sizeof LINE - 1);
+  ::signal(SIGBUS, SIG_DFL);
+  ::raise(SIGBUS);
+}
+
+// The database and the files beside it must be writable, or the first publish fails (or, for
+// the -shm file, kills the process): said at start instead, naming the file.
+void require_writable_database(const SitePaths& site) {
+  const std::string db = site.database().string();
+  for (const std::string& path : {db, db + "-wal", db + "-shm"}) {
+    if (::access(path.c_str(), F_OK) != 0) continue;
+    if (::access(path.c_str(), W_OK) != 0) {
+      throw CommandError(path + ": cannot be written (" + std::strerror(errno) +
+                         "); the server writes the database and its -wal and -shm files");
+    }
   }
 }
 
@@ -224,17 +271,45 @@ int board(const std::vector<std::string>& words, std::ostream& out) {
 
 int serve(const std::vector<std::string>& words, std::ostream& out) {
   const Args args =
-      parse(words, 1, {"--listen", "--publish-limit", "--trusted-proxy", "--threads"});
+      parse(words, 1,
+            {"--listen", "--publish-limit", "--nickname-limit", "--trusted-proxy", "--threads",
+             "--max-connections", "--client-connections", "--idle-timeout", "--request-timeout",
+             "--response-timeout", "--min-send-rate", "--send-buffer", "--search-threads",
+             "--search-queue", "--search-budget-ms"});
   expect_positional(args, 1, "serve DIR [--listen HOST:PORT]");
   ServeOptions options;
   options.publish_limit = to_number(args.option("--publish-limit", "10"), "--publish-limit");
+  options.nickname_limit = to_number(
+      args.option("--nickname-limit", std::to_string(DEFAULT_NICKNAME_LIMIT)), "--nickname-limit");
   for (const std::string& proxy : args.all("--trusted-proxy"))
     options.trusted_proxies.insert(proxy);
+  ServerLimits limits;
+  limits.exempt = options.trusted_proxies;
+  const auto number = [&](const std::string& name, auto fallback) {
+    return static_cast<decltype(fallback)>(
+        to_number(args.option(name, std::to_string(fallback)), name));
+  };
+  const auto seconds = [&](const std::string& name, std::chrono::seconds fallback) {
+    return std::chrono::seconds(std::max(1, number(name, static_cast<int>(fallback.count()))));
+  };
+  limits.max_connections = std::max(1u, number("--max-connections", limits.max_connections));
+  limits.connections_per_client = number("--client-connections", limits.connections_per_client);
+  limits.idle_timeout = seconds("--idle-timeout", limits.idle_timeout);
+  limits.request_timeout = seconds("--request-timeout", limits.request_timeout);
+  limits.response_timeout = seconds("--response-timeout", limits.response_timeout);
+  limits.min_send_rate =
+      std::max<std::uint64_t>(1, number("--min-send-rate", limits.min_send_rate));
+  limits.send_buffer = number("--send-buffer", limits.send_buffer);
+  options.search.threads = std::max(1, number("--search-threads", options.search.threads));
+  options.search.queue = number("--search-queue", options.search.queue);
+  options.search.budget = std::chrono::milliseconds(
+      std::max(1, number("--search-budget-ms", static_cast<int>(options.search.budget.count()))));
   const int threads = std::max(
       1,
       to_number(args.option("--threads", std::to_string(default_server_threads())), "--threads"));
   const SitePaths site = existing_site(args.positional[0], true);
   require_database(site);
+  require_writable_database(site);
   const std::string listen = args.option("--listen", "127.0.0.1:8080");
   const std::size_t colon = listen.rfind(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 == listen.size()) {
@@ -248,13 +323,14 @@ int serve(const std::vector<std::string>& words, std::ostream& out) {
   sigaddset(&stop, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGBUS, on_bus_error);
 
   Site handler_site(site, options);
   const int fd = listen_on(listen);
   const int port = bound_port(fd);
   {
     HttpServer server(
-        fd, [&](const HttpRequest& r) { return handler_site.handle(r); }, threads);
+        fd, [&](const HttpRequest& r) { return handler_site.handle(r); }, limits, threads);
     // Tests that listen on port 0 read the port from this line.
     out << "vexlune-server: serving " << args.positional[0] << " on http://"
         << listen.substr(0, listen.rfind(':')) << ":" << port << std::endl;

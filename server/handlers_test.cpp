@@ -1,11 +1,20 @@
 // Handlers and their helpers without a socket.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
 
 #include "server/board_handler.h"
 #include "server/publish_limit.h"
 #include "server/routes.h"
 #include "server/search_page.h"
+#include "server/sessions.h"
+#include "testing/server_process.h"
 #include "text/codepage.h"
 #include "text/markers.h"
 #include "text/unescape.h"
@@ -31,6 +40,41 @@ TEST(ClientAddress, ForwardedForCountsOnlyFromATrustedProxy) {
     r.peer_address = c.peer;
     r.forwarded_for = c.forwarded;
     EXPECT_EQ(client_address(r, trusted), c.expected) << c.peer << " " << c.forwarded;
+  }
+}
+
+TEST(ClientKey, AnIPv6ClientIsItsSlash64) {
+  struct Case {
+    std::string address, key;
+  } cases[] = {
+      {"203.0.113.5", "203.0.113.5"},           {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+      {"2001:db8:1:2::9", "2001:db8:1:2::/64"}, {"2001:db8:1:3::9", "2001:db8:1:3::/64"},
+      {"::ffff:10.1.2.3", "10.1.2.3"},          {"not an address", "not an address"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(client_key(c.address), c.key) << c.address;
+}
+
+TEST(Sessions, AFloodForgetsTheOldestAndStaysWithinItsBounds) {
+  struct Case {
+    std::size_t max_sessions, max_bytes;
+  } cases[] = {{100, 1024 * 1024}, {100'000, 16 * 1024}};
+  for (const Case& c : cases) {
+    Sessions sessions(c.max_sessions, c.max_bytes);
+    const std::string first = sessions.start("名字first");
+    std::vector<std::string> flood;
+    for (int k = 0; k < 5000; ++k)
+      flood.push_back(sessions.start(std::string(246, 'n') + std::to_string(k)));
+    EXPECT_FALSE(sessions.nickname(first));
+    EXPECT_LE(sessions.bytes(), c.max_bytes);
+    // What is kept is the newest run of sessions.
+    std::size_t kept = 0;
+    while (kept < flood.size() && sessions.nickname(flood[flood.size() - 1 - kept]))
+      ++kept;
+    EXPECT_GT(kept, 10u);
+    EXPECT_LE(kept, c.max_sessions);
+    for (std::size_t k = 0; k + kept < flood.size(); ++k)
+      ASSERT_FALSE(sessions.nickname(flood[k])) << k;
   }
 }
 
@@ -88,6 +132,141 @@ TEST(StaticPaths, StayBelowTheFolder) {
   EXPECT_FALSE(is_catalog_file_path("/360yunpan/0.txt"));
   EXPECT_FALSE(is_catalog_file_path("/360yunpan/07.txt"));
   EXPECT_FALSE(is_catalog_file_path("/baiduyun/101.txt"));
+}
+
+// With every descriptor taken, a file that is there is neither missing nor empty: the client is
+// told to come back.
+TEST(StaticFiles, OutOfDescriptorsIsBusyNotMissing) {
+  testing::TempDir dir;
+  testing::write_small_site(dir.str());
+  testing::write_file(dir.path() / "www/index.html", "<html></html>");
+  Site site(SitePaths{dir.path()}, {});
+  const auto get = [&](const std::string& path) {
+    HttpRequest r;
+    r.method = "GET";
+    r.path = path;
+    return site.handle(r);
+  };
+  ASSERT_EQ(get("/baiduyun/yun1.txt").status, 200);
+
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit low = before;
+  low.rlim_cur = 256;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> taken;
+  for (int fd; (fd = ::dup(0)) >= 0;)
+    taken.push_back(fd);
+  const HttpResponse catalog = get("/baiduyun/yun1.txt");
+  const HttpResponse index = get("/");
+  for (int fd : taken)
+    ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &before);
+
+  for (const HttpResponse* r : {&catalog, &index}) {
+    EXPECT_EQ(r->status, 503);
+    EXPECT_FALSE(r->file);
+    ASSERT_EQ(r->headers.size(), 1u);
+    EXPECT_EQ(r->headers[0].first, "Retry-After");
+  }
+  EXPECT_EQ(get("/").status, 200);
+}
+
+// An index whose searches wait until the test lets them go, and then honour their deadline.
+class HeldIndex final : public SearchIndex {
+ public:
+  void replace_source(std::string_view, const std::vector<IndexedLink>&) override {}
+  void add(std::string_view, const IndexedLink&) override {}
+  void remove_source(std::string_view) override {}
+  std::vector<std::string> sources() override { return {}; }
+  SearchHits search(std::string_view keyword, std::string_view, std::int64_t, int,
+                    std::chrono::steady_clock::time_point deadline) override {
+    std::unique_lock lock(mutex_);
+    ++started_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return released_; });
+    if (std::chrono::steady_clock::now() >= deadline) throw SearchTimeout();
+    return {1, {{std::string(keyword), "http://pan.baidu.com/s/1"}}};
+  }
+  void wait_started(int n) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return started_ >= n; });
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int started_ = 0;
+  bool released_ = false;
+};
+
+// What a search answers, once its thread has made the page.
+std::future<HttpResponse> answer_of(HttpResponse r) {
+  auto promise = std::make_shared<std::promise<HttpResponse>>();
+  auto future = promise->get_future();
+  if (r.later) {
+    r.later([promise](HttpResponse page) { promise->set_value(std::move(page)); });
+  } else {
+    promise->set_value(std::move(r));
+  }
+  return future;
+}
+
+// A search never holds the thread that asked for it; beyond the threads and the queue it is
+// refused at once, and one that waited past its budget is answered 503, not searched.
+TEST(SearchPage, SearchesRunApartWithinTheirThreadsQueueAndBudget) {
+  auto held = std::make_unique<HeldIndex>();
+  HeldIndex& index = *held;
+  std::vector<std::unique_ptr<SearchIndex>> readers;
+  readers.push_back(std::move(held));
+  Searches searches(std::move(readers), {1, 1, std::chrono::milliseconds(50)});
+  SearchPage page(searches);
+  const auto ask = [&](const std::string& query) {
+    HttpRequest r;
+    r.method = "GET";
+    r.path = "/search";
+    r.query = query;
+    return page.handle(r);
+  };
+  HttpResponse running = ask("q=%E6%98%9F");  // returns while its search is held
+  ASSERT_TRUE(running.later);
+  index.wait_started(1);
+  HttpResponse waiting = ask("q=a");
+  ASSERT_TRUE(waiting.later);
+  const HttpResponse refused = ask("q=b");
+  EXPECT_EQ(refused.status, 503);
+  EXPECT_FALSE(refused.later);
+  ASSERT_FALSE(refused.headers.empty());
+  EXPECT_EQ(refused.headers[0].first, "Retry-After");
+
+  auto first = answer_of(std::move(running));
+  auto second = answer_of(std::move(waiting));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // past the budget of both
+  index.release();
+  EXPECT_EQ(first.get().status, 503);   // its store gave up at the deadline
+  EXPECT_EQ(second.get().status, 503);  // never searched: it waited out its budget
+}
+
+TEST(SearchPage, AKeywordWithAControlCharacterIsRefusedNotSearched) {
+  std::vector<std::unique_ptr<SearchIndex>> readers;
+  readers.push_back(std::make_unique<HeldIndex>());  // would hold any search that reached it
+  Searches searches(std::move(readers), {});
+  SearchPage page(searches);
+  for (const std::string query :
+       {"q=a%00b", "q=%00", "q=site%3Apan.baidu.com+%01", "q=site%3Ax%00y+a", "q=%7F"}) {
+    HttpRequest r;
+    r.method = "GET";
+    r.query = query;
+    const HttpResponse response = page.handle(r);
+    EXPECT_EQ(response.status, 400) << query;
+    EXPECT_FALSE(response.later) << query;
+    EXPECT_EQ(response.body.find('\0'), std::string::npos);
+  }
 }
 
 // The board on an in-memory database, its replies read back with the program's decoding.
@@ -148,6 +327,41 @@ TEST_F(BoardReplies, ListsTheTenSmallestIdsAboveLastIdNewestFirst) {
       EXPECT_EQ(text_between(reply, "[1,[", ","), "14") << c.last_id;
     }
   }
+}
+
+TEST_F(BoardReplies, NicknamesAreLimitedPerClientApartFromPublishing) {
+  BoardHandler limited(board_, {1, {}, [] { return std::string("t"); }, 2});
+  const auto ask = [&](const std::string& address, const std::string& body,
+                       const std::string& cookie = "") {
+    HttpRequest r;
+    r.method = "POST";
+    r.body = body;
+    r.cookie_header = cookie;
+    r.peer_address = address;
+    return limited.handle(r);
+  };
+  const auto accepted = [](const HttpResponse& r) {
+    return r.body.find("[1") != std::string::npos;
+  };
+  const std::string nick = "gn=setnn&nickname=%E5%90%8D%E5%AD%97AB";
+  const HttpResponse first = ask("2001:db8::1", nick);
+  ASSERT_TRUE(accepted(first));
+  EXPECT_TRUE(accepted(ask("2001:db8::2", nick)));
+  const HttpResponse third = ask("2001:db8::3", nick);  // the same /64: its third a minute
+  EXPECT_FALSE(accepted(third));
+  EXPECT_NE(gbk_to_utf8(unescape_text(text_between(third.body, "0\",\"", "\""))).find("太频繁"),
+            std::string::npos);
+  EXPECT_TRUE(accepted(ask("2001:db8:0:1::3", nick)));
+
+  const std::string cookie =
+      first.headers.at(0).second.substr(0, first.headers[0].second.find(';'));
+  const std::string publish =
+      "gn=pb&vord=%E7%BE%A4%E5%90%8D%E5%AD%97%EF%BC%9AAB%0A%E5%9C%B0%E5%9D%80%EF%BC%9A"
+      "http%3A%2F%2Fpan.baidu.com%2Fmbox%2Fhomepage%3Fshort%3Dq%0A%E7%BE%A4%E4%BB%8B%E7%BB%8D"
+      "%EF%BC%9Aintro%0A%0A";
+  EXPECT_NE(ask("2001:db8::1", publish, cookie).body.find(published_reply()), std::string::npos);
+  EXPECT_EQ(ask("2001:db8::7", publish, cookie).body.find(published_reply()), std::string::npos);
+  EXPECT_EQ(board_.count(), 1);
 }
 
 TEST_F(BoardReplies, TheReplyToAnAcceptedNicknameSetsTheCookieThePublishNeeds) {

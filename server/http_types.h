@@ -3,6 +3,7 @@
 // and out of the HTTP library's calls, so handlers are tested without a socket.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,6 +52,10 @@ struct HttpResponse {
   // When set, the body is this file, sent from its descriptor. Opened by the handler, so a
   // file replaced meanwhile is sent whole as it was when the request came.
   std::shared_ptr<OpenFile> file;
+  // When set, the reply is made on another thread and this is all the handler answers: the
+  // HTTP layer calls it once, on the request's thread, with the function that sends the reply,
+  // which may then be called once from any thread. The request's thread is free meanwhile.
+  std::function<void(std::function<void(HttpResponse)>)> later;
 };
 
 // Bodies above this are refused whole; no handler needs more than a board post.

@@ -13,9 +13,16 @@
 
 namespace vexlune::server {
 
-inline constexpr int DEFAULT_PUBLISH_LIMIT = 10;  // posts per address per minute
+inline constexpr int DEFAULT_PUBLISH_LIMIT = 10;  // posts per client per minute
+// Nicknames per client per minute; the program sets one before each publish.
+inline constexpr int DEFAULT_NICKNAME_LIMIT = 20;
 // Addresses tracked at once; past this the quietest are forgotten first.
 inline constexpr std::size_t MAX_TRACKED_ADDRESSES = 100'000;
+
+// Whom the limits count: an IPv4 address, or the /64 network of an IPv6 address, since one
+// IPv6 host is given a whole /64 and may take a new address from it for every request.
+// "::ffff:1.2.3.4" counts as 1.2.3.4; anything that is not an address counts as itself.
+std::string client_key(std::string_view address);
 
 // The peer's address, or, when the peer is a trusted proxy, the last address the proxy
 // appended to X-Forwarded-For.
@@ -26,9 +33,9 @@ class PublishLimit {
   using Clock = std::chrono::steady_clock;
   // 0 turns the limit off.
   explicit PublishLimit(int per_minute) : per_minute_(per_minute) {}
-  // Counts one publish for the address and says whether it is within the limit; a refused
-  // attempt is not counted.
-  bool allow(const std::string& address, Clock::time_point now = Clock::now());
+  // Counts one publish for the client (a client_key) and says whether it is within the limit; a
+  // refused attempt is not counted.
+  bool allow(const std::string& client, Clock::time_point now = Clock::now());
 
  private:
   void forget_idle(Clock::time_point now);

@@ -1,9 +1,8 @@
 #include "server/request_page.h"
 
-#include <iostream>
-
 #include "server/board_handler.h"
 #include "server/form.h"
+#include "server/log_limit.h"
 #include "text/html.h"
 
 namespace vexlune::server {
@@ -55,11 +54,11 @@ HttpResponse RequestPage::handle(const HttpRequest& request) {
   if (auto p = problem_of(title, "片名", MAX_REQUEST_TITLE_CHARS, true)) return page(400, *p);
   if (auto p = problem_of(note, "说明", MAX_REQUEST_NOTE_CHARS, false)) return page(400, *p);
   const std::string address = client_address(request, trusted_);
-  if (!limit_.allow(address)) return page(429, "提交太频繁了，请稍后再试");
+  if (!limit_.allow(client_key(address))) return page(429, "提交太频繁了，请稍后再试");
   try {
     store_.add({0, board_time_now(), title, note, address});
   } catch (const std::exception& e) {
-    std::cerr << "vexlune-server: requests: " << e.what() << "\n";
+    log_line(std::string("requests: ") + e.what());
     return page(503, "服务器忙，请稍后再试");
   }
   HttpResponse redirect = text_response(303, "");
@@ -86,7 +85,7 @@ HttpResponse RequestPage::page(int status, std::string_view message) {
   try {
     latest = store_.latest(REQUESTS_SHOWN);
   } catch (const std::exception& e) {
-    std::cerr << "vexlune-server: requests: " << e.what() << "\n";
+    log_line(std::string("requests: ") + e.what());
   }
   if (latest.empty()) html += "<li>还没有人求片，来做第一个吧。</li>";
   for (const FilmRequest& r : latest) {

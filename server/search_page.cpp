@@ -1,6 +1,7 @@
 #include "server/search_page.h"
 
-#include <iostream>
+#include <mutex>
+#include <optional>
 
 #include "server/form.h"
 #include "server/search_index.h"
@@ -32,22 +33,82 @@ SearchQuery parse_search_query(std::string_view query) {
   return q;
 }
 
-HttpResponse search_page(SearchIndex& index, const HttpRequest& request) {
-  const SearchQuery q = parse_search_query(request.query);
-  SearchHits hits;
-  const bool usable = is_utf8(q.keyword) && utf8_length(q.keyword) <= MAX_KEYWORD_CHARS;
-  if (usable) {
-    try {
-      hits = index.search(q.keyword, q.host, q.first - 1, RESULTS_PER_PAGE);
-    } catch (const std::exception& e) {
-      std::cerr << "vexlune-server: search: " << e.what() << "\n";
-    }
-  }
-  ResultPageContent content{usable ? q.keyword : "", hits.total, q.first, {}};
-  content.results.reserve(hits.links.size());
-  for (IndexedLink& hit : hits.links)
-    content.results.push_back({std::move(hit.title), std::move(hit.link)});
+namespace {
+
+HttpResponse busy(std::string_view what) {
+  HttpResponse r = text_response(503, std::string(what));
+  r.headers.emplace_back("Retry-After", "2");
+  return r;
+}
+
+bool has_control(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+// Holds the page until the HTTP layer has given the function that sends it, or that function
+// until the page is made, whichever comes second.
+struct Handover {
+  std::mutex mutex;
+  std::optional<HttpResponse> page;
+  std::function<void(HttpResponse)> send;
+};
+
+}  // namespace
+
+HttpResponse result_page(const SearchQuery& q, const SearchOutcome& outcome) {
+  if (outcome.status == SearchOutcome::Status::too_slow) return busy("the search took too long\n");
+  if (outcome.status == SearchOutcome::Status::failed) return busy("the search failed\n");
+  ResultPageContent content{q.keyword, outcome.hits.total, q.first, {}};
+  content.results.reserve(outcome.hits.links.size());
+  for (const IndexedLink& hit : outcome.hits.links)
+    content.results.push_back({hit.title, hit.link});
   return text_response(200, write_result_page(content), "text/html; charset=utf-8");
+}
+
+HttpResponse SearchPage::handle(const HttpRequest& request) {
+  if (request.method != "GET" && request.method != "HEAD") {
+    HttpResponse r = text_response(405, "method not allowed\n");
+    r.headers.emplace_back("Allow", "GET, HEAD");
+    return r;
+  }
+  SearchQuery q = parse_search_query(request.query);
+  // Never passed on to a store nor written back into the page.
+  if (has_control(q.keyword) || has_control(q.host)) return text_response(400, "bad keyword\n");
+  if (!is_utf8(q.keyword) || utf8_length(q.keyword) > MAX_KEYWORD_CHARS) q.keyword.clear();
+  if (q.keyword.empty()) return result_page(q, {SearchOutcome::Status::found, {}});
+
+  auto handover = std::make_shared<Handover>();
+  const bool queued = searches_.submit({q.keyword, q.host, q.first - 1, RESULTS_PER_PAGE},
+                                       [handover, q](SearchOutcome outcome) {
+                                         HttpResponse page = result_page(q, outcome);
+                                         std::function<void(HttpResponse)> send;
+                                         {
+                                           std::lock_guard lock(handover->mutex);
+                                           if (!handover->send) {
+                                             handover->page = std::move(page);
+                                             return;
+                                           }
+                                           send = std::move(handover->send);
+                                         }
+                                         send(std::move(page));
+                                       });
+  if (!queued) return busy("too many searches at once\n");
+  HttpResponse later;
+  later.later = [handover](std::function<void(HttpResponse)> send) {
+    std::optional<HttpResponse> page;
+    {
+      std::lock_guard lock(handover->mutex);
+      if (!handover->page) {
+        handover->send = std::move(send);
+        return;
+      }
+      page = std::move(handover->page);
+    }
+    send(std::move(*page));
+  };
+  return later;
 }
 
 }  // namespace vexlune::server

@@ -8,6 +8,7 @@
 #include "server/demo_site.h"
 #include "server/form.h"
 #include "server/search_index.h"
+#include "server/sqlite_db.h"
 #include "testing/server_process.h"
 #include "text/codepage.h"
 #include "text/markers.h"
@@ -146,6 +147,31 @@ TEST_F(Search, APublishedGroupCanBeFound) {
   ASSERT_EQ(page.rows.size(), 1u);
   EXPECT_EQ(page.rows[0].first, utf8_to_gbk("星际影迷交流群 A&amp;B"));  // titles keep entities
   EXPECT_EQ(page.rows[0].second, "http://pan.baidu.com/mbox/homepage?short=star&x=1");
+}
+
+// Searches read through a connection of their own, which gives up at the deadline it is handed.
+TEST_F(Search, AReaderStopsASearchAtItsDeadline) {
+  const auto reader = open_sqlite_search_reader((dir_->path() / "vexlune.db").string());
+  const auto past = std::chrono::steady_clock::now();
+  for (const std::string keyword : {"a", "星", "星际档"}) {
+    EXPECT_THROW(reader->search(keyword, "", 0, 10, past), SearchTimeout) << keyword;
+    EXPECT_GT(reader->search(keyword, "", 0, 10).total, 0) << keyword;
+  }
+}
+
+// A site written before short keywords had their own index gets it filled at the next start.
+TEST(SearchUpgrade, AnOlderDatabaseGetsItsShortKeywordIndex) {
+  TempDir dir;
+  testing::write_small_site(dir.str());  // one movie, "A"
+  const std::string db_path = (dir.path() / "vexlune.db").string();
+  {
+    const auto db = std::make_shared<Database>(db_path, false);
+    open_sqlite_search_index(db);  // the tokenizer, which dropping the table needs
+    db->exec("DROP TABLE search_grams");
+  }
+  ServerProcess server(dir.str());
+  const std::string page = fetch_url(server.url() + "/search?q=a");
+  EXPECT_NE(page.find("http://pan.baidu.com/s/1a"), std::string::npos) << page;
 }
 
 }  // namespace

@@ -253,16 +253,34 @@ TEST(Site, RequestPageStoresARequestAndShowsItEscaped) {
 TEST(Site, StaticFilesStayInsideTheSiteFolder) {
   TempDir dir;
   testing::write_small_site(dir.str());
+  const auto www = dir.path() / "www";
+  write_file(www / "index.html", "<html>home</html>");
+  // Links that lead out of the folder, to the database and to the system's files.
+  std::filesystem::create_symlink("../vexlune.db", www / "db.txt");
+  std::filesystem::create_symlink("/etc", www / "etc");
+  std::filesystem::remove(www / "baiduyun" / "yun2.txt");
+  std::filesystem::create_symlink(std::filesystem::absolute(dir.path() / "vexlune.db"),
+                                  www / "baiduyun" / "yun2.txt");
   ServerProcess server(dir.str());
   struct Case {
     std::string path;
     bool found;
     bool empty;
   } cases[] = {
-      {"/baiduyun/yun1.txt", true, false}, {"/baiduyun/yun100.txt", true, true},
-      {"/360yunpan/7.txt", true, true},    {"/baiduyun/yun101.txt", false, false},
-      {"/vexlune.db", false, false},       {"/%2e%2e/vexlune.db", false, false},
-      {"/baiduyun/.hidden", false, false}, {"/baiduyun/", false, false},
+      {"/baiduyun/yun1.txt", true, false},
+      {"/baiduyun/yun100.txt", true, true},
+      {"/360yunpan/7.txt", true, true},
+      {"/baiduyun/yun101.txt", false, false},
+      {"/vexlune.db", false, false},
+      {"/%2e%2e/vexlune.db", false, false},
+      {"/baiduyun/.hidden", false, false},
+      {"/baiduyun/", false, false},
+      {"/", true, false},
+      {"/index.html", true, false},
+      {"/db.txt", false, false},
+      {"/etc/hostname", false, false},
+      {"/etc/passwd", false, false},
+      {"/baiduyun/yun2.txt", true, true},
   };
   for (const Case& c : cases) {
     std::string headers;

@@ -81,6 +81,22 @@ Database::Database(const std::string& path, bool create) : path_(path) {
   }
 }
 
+Database::Database(const std::string& path, ReadOnly) : path_(path) {
+  sqlite3* raw = nullptr;
+  // Opened for writing all the same: a reader of a WAL database writes its shared memory.
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  db_.reset(raw);
+  if (rc != SQLITE_OK) fail(raw, "cannot open " + path);
+  sqlite3_busy_timeout(raw, BUSY_TIMEOUT_MS);
+  sqlite3_extended_result_codes(raw, 1);
+  try {
+    exec("PRAGMA query_only=ON");
+  } catch (const DbError& e) {
+    throw DbError(path + ": " + e.what());
+  }
+}
+
 void Database::exec(std::string_view sql) {
   char* message = nullptr;
   const std::string text(sql);

@@ -48,6 +48,9 @@ class Database {
   // Opens (creating when asked) the file in WAL mode with durable commits: a transaction that
   // has returned is on disk, so a reply sent after it survives a crash of the server.
   Database(const std::string& path, bool create);
+  // A connection that only reads a database in WAL mode.
+  struct ReadOnly {};
+  Database(const std::string& path, ReadOnly);
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 

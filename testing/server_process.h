@@ -92,20 +92,31 @@ inline CommandResult run_server_command(const std::vector<std::string>& args) {
 class ServerProcess {
  public:
   explicit ServerProcess(const std::string& dir,
-                         std::vector<std::string> options = {"--publish-limit", "0"},
-                         const std::string& listen = "127.0.0.1:0") {
+                         std::vector<std::string> options = {"--publish-limit", "0",
+                                                             "--nickname-limit", "0"},
+                         const std::string& listen = "127.0.0.1:0",
+                         const std::vector<std::string>& launcher = {},
+                         const std::string& stderr_path = "") {
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
-    std::vector<std::string> words{VEXLUNE_SERVER_BINARY, "serve", dir, "--listen", listen};
+    if (!stderr_path.empty()) {
+      posix_spawn_file_actions_addopen(&actions, 2, stderr_path.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
+    // `launcher` runs the server, as "prlimit --nofile=N:N" does to give it fewer descriptors.
+    std::vector<std::string> words = launcher;
+    for (const std::string& w : {std::string(VEXLUNE_SERVER_BINARY), std::string("serve"), dir,
+                                 std::string("--listen"), listen})
+      words.push_back(w);
     words.insert(words.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& w : words)
       argv.push_back(w.data());
     argv.push_back(nullptr);
-    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_fds[1]);
     if (rc != 0) {
