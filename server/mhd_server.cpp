@@ -25,6 +25,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "server/client_address.h"
 #include "server/log_limit.h"
 
 namespace vexlune::server {
@@ -32,68 +33,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// ---- Who a connection belongs to ----
-
-// An IPv4 address as its mapped IPv6 form, so both families share one table.
-using Address = std::array<unsigned char, 16>;
-
-struct AddressHash {
-  std::size_t operator()(const Address& a) const {
-    std::uint64_t high = 0, low = 0;
-    std::memcpy(&high, a.data(), 8);
-    std::memcpy(&low, a.data() + 8, 8);
-    return std::hash<std::uint64_t>()(high * 0x9E3779B97F4A7C15ull ^ low);
-  }
-};
-
-std::optional<Address> address_of(const sockaddr* sa) {
-  Address a{};
-  if (sa->sa_family == AF_INET) {
-    a[10] = a[11] = 0xFF;
-    std::memcpy(&a[12], &reinterpret_cast<const sockaddr_in*>(sa)->sin_addr, 4);
-    return a;
-  }
-  if (sa->sa_family == AF_INET6) {
-    std::memcpy(a.data(), &reinterpret_cast<const sockaddr_in6*>(sa)->sin6_addr, 16);
-    return a;
-  }
-  return std::nullopt;
-}
-
-std::optional<Address> parse_address(const std::string& text) {
-  Address a{};
-  in_addr v4{};
-  if (::inet_pton(AF_INET, text.c_str(), &v4) == 1) {
-    a[10] = a[11] = 0xFF;
-    std::memcpy(&a[12], &v4, 4);
-    return a;
-  }
-  in6_addr v6{};
-  if (::inet_pton(AF_INET6, text.c_str(), &v6) == 1) {
-    std::memcpy(a.data(), &v6, 16);
-    return a;
-  }
-  return std::nullopt;
-}
-
-bool is_v4(const Address& a) {
-  static constexpr unsigned char MAPPED[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
-  return std::memcmp(a.data(), MAPPED, 12) == 0;
-}
-
-// The client an address counts as: an IPv4 address, or an IPv6 address's /64.
-Address client_of(Address a) {
-  if (!is_v4(a)) std::fill(a.begin() + 8, a.end(), 0);
-  return a;
-}
-
 // ---- What each open connection is doing, and until when it may ----
 
 enum class Phase { head, body, handling, sending };
 
 struct Tracked {
   int fd;
-  Address client;
+  IpAddress client;
   bool counted;
   Phase phase = Phase::head;
   Clock::time_point deadline;
@@ -209,12 +155,12 @@ struct HttpServer::Impl {
   int listen_fd = -1;
   MHD_Daemon* daemon = nullptr;
 
-  std::set<Address> exempt;
+  std::set<IpAddress> exempt;
   std::mutex mutex;  // guards everything below
-  std::unordered_map<Address, unsigned, AddressHash> per_client;
+  std::unordered_map<IpAddress, unsigned, IpAddressHash> per_client;
   unsigned open = 0;
   // Accepted and handed to the library, not yet started by it.
-  std::unordered_map<int, std::pair<Address, bool>> handed;
+  std::unordered_map<int, std::pair<IpAddress, bool>> handed;
   std::unordered_map<int, Tracked*> by_fd;
 
   std::atomic<bool> stopping{false};
@@ -262,7 +208,7 @@ struct HttpServer::Impl {
 
   // Decides on a connection just accepted and counts it; the status line of a refusal, or
   // empty.
-  std::string_view admit(int fd, const Address& peer) {
+  std::string_view admit(int fd, const IpAddress& peer) {
     std::lock_guard lock(mutex);
     // The descriptor number is new to the kernel, so anything still filed under it belongs to
     // a connection already closed: it must never be cut, nor counted twice.
@@ -275,7 +221,7 @@ struct HttpServer::Impl {
       handed.erase(stale);
     }
     if (open >= limits.max_connections) return "503 Service Unavailable";
-    const Address client = client_of(peer);
+    const IpAddress client = client_of(peer);
     const bool counted = limits.connections_per_client > 0 && !exempt.contains(peer);
     if (counted) {
       unsigned& n = per_client[client];
@@ -288,7 +234,7 @@ struct HttpServer::Impl {
   }
 
   // Under `mutex`.
-  void release(const Address& client, bool counted) {
+  void release(const IpAddress& client, bool counted) {
     --open;
     if (!counted) return;
     const auto it = per_client.find(client);

@@ -1,8 +1,6 @@
 #include "server/publish_limit.h"
 
-#include <arpa/inet.h>
 
-#include <cstring>
 
 namespace vexlune::server {
 namespace {
@@ -18,21 +16,6 @@ std::string trim_spaces(std::string_view s) {
 }
 
 }  // namespace
-
-std::string client_key(std::string_view address) {
-  const std::string text(address);
-  in_addr v4{};
-  if (::inet_pton(AF_INET, text.c_str(), &v4) == 1) return text;
-  in6_addr v6{};
-  if (::inet_pton(AF_INET6, text.c_str(), &v6) != 1) return text;
-  char out[INET6_ADDRSTRLEN] = {};
-  if (IN6_IS_ADDR_V4MAPPED(&v6)) {
-    std::memcpy(&v4, &v6.s6_addr[12], 4);
-    return ::inet_ntop(AF_INET, &v4, out, sizeof out);
-  }
-  std::memset(&v6.s6_addr[8], 0, 8);
-  return std::string(::inet_ntop(AF_INET6, &v6, out, sizeof out)) + "/64";
-}
 
 std::string client_address(const HttpRequest& request, const std::set<std::string>& trusted) {
   if (request.forwarded_for.empty() || !trusted.contains(request.peer_address)) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "server/client_address.h"
 #include "server/http_types.h"
 
 namespace vexlune::server {
@@ -18,11 +19,6 @@ inline constexpr int DEFAULT_PUBLISH_LIMIT = 10;  // posts per client per minute
 inline constexpr int DEFAULT_NICKNAME_LIMIT = 20;
 // Addresses tracked at once; past this the quietest are forgotten first.
 inline constexpr std::size_t MAX_TRACKED_ADDRESSES = 100'000;
-
-// Whom the limits count: an IPv4 address, or the /64 network of an IPv6 address, since one
-// IPv6 host is given a whole /64 and may take a new address from it for every request.
-// "::ffff:1.2.3.4" counts as 1.2.3.4; anything that is not an address counts as itself.
-std::string client_key(std::string_view address);
 
 // The peer's address, or, when the peer is a trusted proxy, the last address the proxy
 // appended to X-Forwarded-For.
