@@ -1,7 +1,5 @@
 #include "server/publish_limit.h"
 
-
-
 namespace vexlune::server {
 namespace {
 
