@@ -93,6 +93,18 @@ TEST(PublishLimit, CountsPerAddressOverAMinute) {
     EXPECT_TRUE(off.allow("a", t0));
 }
 
+// A flood from more clients than the table holds forgets the quietest, never the counts of the
+// clients publishing now.
+TEST(PublishLimit, AFloodFromManyClientsKeepsTheBusiestCounted) {
+  using namespace std::chrono_literals;
+  PublishLimit limit(1);
+  const auto t0 = PublishLimit::Clock::now();
+  ASSERT_TRUE(limit.allow("busy", t0 + 30s));
+  for (std::size_t k = 0; k < MAX_TRACKED_ADDRESSES; ++k)
+    limit.allow("c" + std::to_string(k), t0 + std::chrono::microseconds(k));
+  EXPECT_FALSE(limit.allow("busy", t0 + 31s));
+}
+
 TEST(SearchQuery, ReadsTheFilterTheKeywordAndTheFirstResult) {
   struct Case {
     std::string query, host, keyword;

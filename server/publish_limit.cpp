@@ -1,5 +1,8 @@
 #include "server/publish_limit.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace vexlune::server {
 namespace {
 
@@ -41,8 +44,17 @@ void PublishLimit::forget_idle(Clock::time_point now) {
   std::erase_if(recent_, [&](const auto& item) {
     return item.second.empty() || now - item.second.back() >= WINDOW;
   });
-  // Still full: a flood from many addresses; start counting afresh rather than grow.
-  if (recent_.size() >= MAX_TRACKED_ADDRESSES) recent_.clear();
+  if (recent_.size() < MAX_TRACKED_ADDRESSES) return;
+  // Still full: a flood from many addresses. The older half goes, so that the table stays
+  // bounded while the clients counting now keep their counts.
+  std::vector<Clock::time_point> last;
+  last.reserve(recent_.size());
+  for (const auto& [client, times] : recent_)
+    last.push_back(times.back());
+  const auto middle = last.begin() + static_cast<std::ptrdiff_t>(last.size() / 2);
+  std::nth_element(last.begin(), middle, last.end());
+  const Clock::time_point cut = *middle;
+  std::erase_if(recent_, [&](const auto& item) { return item.second.back() < cut; });
 }
 
 }  // namespace vexlune::server
