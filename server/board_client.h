@@ -15,7 +15,8 @@ using ClientEntry = BoardEntry;
 
 class BoardClient {
  public:
-  explicit BoardClient(std::string server_url) : url_(std::move(server_url) + std::string(BOARD_PATH)) {}
+  explicit BoardClient(std::string server_url)
+      : url_(std::move(server_url) + std::string(BOARD_PATH)) {}
 
   // The nickname request; the cookies it set go into `jar`.
   std::string set_nickname(const std::string& gbk_name, std::string& jar) {

@@ -61,11 +61,12 @@ TEST(Wire, BoardReplies) {
 
   const PostedEntry entry{"2026-12-12 16:05:09", "名字群", "群", "http://x/?a=1", "介绍"};
   const std::string list = list_reply(12, {&entry, 1});
-  EXPECT_EQ(list,
-            "[1,[12,[\"<h2>2026-12-12 16:05:09 \\u540d\\u5b57\\u005cu7fa4<\\/h2><p>"
-            "\\u7fa4\\u540d\\u5b57\\uff1a\\u005cu7fa4<br\\/>\\u5730\\u5740\\uff1a"
-            "http:\\/\\/x\\/?a=1<br\\/>\\u7fa4\\u4ecb\\u7ecd\\uff1a\\u005cu4ecb\\u005cu7ecd<br\\/><br\\/>"
-            "<\\/p>\"]]]");
+  EXPECT_EQ(
+      list,
+      "[1,[12,[\"<h2>2026-12-12 16:05:09 \\u540d\\u5b57\\u005cu7fa4<\\/h2><p>"
+      "\\u7fa4\\u540d\\u5b57\\uff1a\\u005cu7fa4<br\\/>\\u5730\\u5740\\uff1a"
+      "http:\\/\\/x\\/?a=1<br\\/>\\u7fa4\\u4ecb\\u7ecd\\uff1a\\u005cu4ecb\\u005cu7ecd<br\\/><br\\/>"
+      "<\\/p>\"]]]");
   EXPECT_EQ(list_newest_id(list), 12);
   const std::vector<BoardEntry> read = read_board_entries(list);
   ASSERT_EQ(read.size(), 1u);
