@@ -261,9 +261,15 @@ TEST_F(Hardening, OutOfDescriptorsNewConnectionsAreTurnedAwayOpenOnesServed) {
   }
   open.clear();
   refused.clear();
-  EXPECT_EQ(
-      RawConnection::status_of(ask(request("GET", "/baiduyun/yun1.txt", "Connection: close\r\n"))),
-      200);
+  // The server sees the closes when it next looks at those connections: a new one is taken
+  // once it has.
+  int status = 0;
+  for (int attempt = 0; attempt < 200 && status != 200; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(50ms);
+    status = RawConnection::status_of(
+        ask(request("GET", "/baiduyun/yun1.txt", "Connection: close\r\n")));
+  }
+  EXPECT_EQ(status, 200);
 }
 
 }  // namespace
