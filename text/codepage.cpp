@@ -131,33 +131,6 @@ void decode_utf8(std::string_view bytes, Emit emit) {
 constexpr std::size_t kSlice = 8192;
 constexpr std::size_t kSliceMargin = 16;  // the most one step of a conversion loop writes
 
-// Converts `text` slice by slice: eight ASCII bytes at a time where they come, else
-// `step(s, n, i, p, limit)`, which converts at least one character from s[i] on (advancing i),
-// writes it at p and returns the end of what it wrote, never more than kSliceMargin past limit.
-template <typename Step>
-std::string convert_in_slices(std::string_view text, std::size_t reserve, Step step) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  std::string out;
-  out.reserve(reserve);
-  char buffer[kSlice + kSliceMargin];
-  const char* const limit = buffer + kSlice;
-  for (std::size_t i = 0; i < n;) {
-    char* p = buffer;
-    while (i < n && p < limit) {
-      if (i + 8 <= n && ascii8(s + i)) {
-        std::memcpy(p, s + i, 8);
-        p += 8;
-        i += 8;
-      } else {
-        p = step(s, n, i, p, limit);
-      }
-    }
-    out.append(buffer, p);
-  }
-  return out;
-}
-
 // Reads UTF-16LE units; an odd last byte is ignored.
 template <typename Emit>
 void read_wide(std::string_view wide, bool stop_at_zero, Emit emit) {
@@ -268,33 +241,63 @@ std::string url_encode(std::string_view text, bool keep_plain, bool as_utf8) {
 
 std::string gbk_to_utf8(std::string_view text) {
   text = as_text(text);
-  // Exact for Chinese text, which grows by half.
-  return convert_in_slices(text, text.size() + text.size() / 2,
-                           [](const unsigned char* s, std::size_t n, std::size_t& i, char* p,
-                              const char*) { return put_utf8(p, gbk_step(s, n, i)); });
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::string out;
+  out.reserve(n + n / 2);  // exact for Chinese text, which grows by half
+  char buffer[kSlice + kSliceMargin];
+  for (std::size_t i = 0; i < n;) {
+    char* p = buffer;
+    while (i < n && p < buffer + kSlice) {
+      if (i + 8 <= n && ascii8(s + i)) {
+        std::memcpy(p, s + i, 8);
+        p += 8;
+        i += 8;
+      } else {
+        p = put_utf8(p, gbk_step(s, n, i));
+      }
+    }
+    out.append(buffer, p);
+  }
+  return out;
 }
 
 std::string utf8_to_gbk(std::string_view text) {
   text = as_text(text);
-  // Never more GBK bytes than UTF-8 bytes.
-  return convert_in_slices(
-      text, text.size(),
-      [](const unsigned char* s, std::size_t n, std::size_t& i, char* p, const char* limit) {
-        // Runs of Chinese: well-formed three-byte forms outside the surrogate block.
-        while (i + 3 <= n && p < limit && s[i] >= 0xE1 && s[i] <= 0xEF && s[i] != 0xED &&
-               (s[i + 1] & 0xC0) == 0x80 && (s[i + 2] & 0xC0) == 0x80) {
-          const std::uint16_t code =
-              cp936::kEncode[(s[i] & 0x0F) << 12 | (s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F)];
-          p = put_gbk(p, code);
-          i += 3;
-        }
-        if (i >= n || p >= limit) return p;
-        const char32_t c = utf8_step(s, n, i);
-        if (c < 0x10000) return put_gbk(p, cp936::kEncode[c]);
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::string out;
+  out.reserve(n);  // never more GBK bytes than UTF-8 bytes
+  char buffer[kSlice + kSliceMargin];
+  for (std::size_t i = 0; i < n;) {
+    char* p = buffer;
+    while (i < n && p < buffer + kSlice) {
+      if (i + 8 <= n && ascii8(s + i)) {
+        std::memcpy(p, s + i, 8);
+        p += 8;
+        i += 8;
+        continue;
+      }
+      // Runs of Chinese: well-formed three-byte forms outside the surrogate block.
+      while (i + 3 <= n && p < buffer + kSlice && s[i] >= 0xE1 && s[i] <= 0xEF && s[i] != 0xED &&
+             (s[i + 1] & 0xC0) == 0x80 && (s[i + 2] & 0xC0) == 0x80) {
+        const std::uint16_t code =
+            cp936::kEncode[(s[i] & 0x0F) << 12 | (s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F)];
+        p = put_gbk(p, code);
+        i += 3;
+      }
+      if (i >= n || p >= buffer + kSlice) break;
+      const char32_t c = utf8_step(s, n, i);
+      if (c < 0x10000) {
+        p = put_gbk(p, cp936::kEncode[c]);
+      } else {
         *p++ = '?';  // one "?" for each half of the surrogate pair
         *p++ = '?';
-        return p;
-      });
+      }
+    }
+    out.append(buffer, p);
+  }
+  return out;
 }
 
 std::string utf8_reply_to_gbk(std::string_view bytes) {
