@@ -9,8 +9,8 @@ namespace vexlune::net {
 // Every field has a default, so a designated initializer may name only what it sets.
 struct Reply {
   long status = 0;  // HTTP status of the final response; 0 when none arrived
-  std::string
-      error{};         // why the request failed ("HTTP status 404" included); empty when it did not
+  // Why the request failed ("HTTP status 404" included); empty when it did not.
+  std::string error{};
   std::string body{};  // every byte that arrived, also after a failure
   // The final response's header block, CR LF separated, status line first; empty when it is
   // larger than RAW_HEADER_ROOM allows (net/response_headers.h).
