@@ -13,9 +13,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVEXLUNE_SEARCH_URL=http://127.0.0.1:28082
 cmake --build "$build" -j2
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
-# Full stacks for every allocation: the fast unwinder stops inside libraries built without
-# frame pointers (GLib, libdbus), and a leak's stack cut there matches no narrow suppression.
-export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1:fast_unwind_on_malloc=0
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 # One D-Bus session for the whole run: GTK's accessibility bridge finds its bus there.
