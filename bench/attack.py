@@ -213,6 +213,16 @@ def slow_readers(port, count=1000):
             f"{before} KB before, {peak} KB at most, {after} KB at the end")
 
 
+def run_for_a_phase(threads, stop):
+    """Runs the attack's threads for one phase, then stops them and waits for them."""
+    for t in threads:
+        t.start()
+    time.sleep(PHASE)
+    stop.set()
+    for t in threads:
+        t.join()
+
+
 def post_loop(port, source, body, stop, counts):
     conn = None
     while not stop.is_set():
@@ -239,12 +249,7 @@ def nickname_flood(port, pid):
                for k in range(4)]
     threads += [threading.Thread(target=post_loop, args=(port, "127.0.0.4", body, stop, counts),
                                  daemon=True) for _ in range(4)]
-    for t in threads:
-        t.start()
-    time.sleep(PHASE)
-    stop.set()
-    for t in threads:
-        t.join()
+    run_for_a_phase(threads, stop)
     total = sum(counts.values())
     return (f"{total} nicknames in {PHASE:.0f} s ({total / PHASE:.0f}/s) from five addresses: "
             f"{counts['accepted']} accepted, {counts['refused']} refused, {counts['failed']} failed;"
@@ -275,12 +280,7 @@ def one_character_searches(port):
     threads = [threading.Thread(target=search_loop, args=(port, stop, counts), daemon=True)
                for _ in range(6)]
     start = time.monotonic()
-    for t in threads:
-        t.start()
-    time.sleep(PHASE)
-    stop.set()
-    for t in threads:
-        t.join()
+    run_for_a_phase(threads, stop)
     total = sum(counts.values())
     elapsed = time.monotonic() - start
     return (f"{total / elapsed:.0f} one-character searches a second over 200,000 rows from six "
